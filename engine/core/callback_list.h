@@ -1,0 +1,132 @@
+#pragma once
+
+#include "engine/core/callback.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+// The ordered list behind events, hooks and query hooks.
+//
+// A raise walks the list as it was when the raise began: a change made while a raise is under way
+// installs a new list and keeps the old one alive until the outermost raise ends, so callbacks
+// added or removed during a raise only affect later raises. Outside a raise the list is changed in
+// place, so steady-state subscribe/raise never allocates once capacity is reached.
+template <typename Signature>
+class CallbackList;
+
+template <typename R, typename... Args>
+class CallbackList<R(Args...)> {
+public:
+    using CallbackType = Callback<R(Args...)>;
+
+    CallbackList() : list_(std::make_unique<List>()) {}
+    CallbackList(const CallbackList&) = delete;
+    CallbackList& operator=(const CallbackList&) = delete;
+
+    // Appends at the end.
+    void Add(const CallbackType& callback) {
+        Writable().push_back(callback);
+    }
+    // Takes out the last entry equal to `callback`; does nothing when there is none.
+    void Remove(const CallbackType& callback) {
+        const List& current = *list_;
+        for (std::size_t i = current.size(); i-- > 0;) {
+            if (current[i] == callback) {
+                List& list = Writable();
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+        }
+    }
+    bool Empty() const { return list_->empty(); }
+    std::size_t Count() const { return list_->size(); }
+    bool Contains(const CallbackType& callback) const {
+        for (const CallbackType& c : *list_)
+            if (c == callback) return true;
+        return false;
+    }
+
+protected:
+    // Calls every callback in order with the same arguments.
+    void InvokeAll(Args... args) const {
+        RaiseScope scope(*this);
+        const List& list = *list_;
+        for (std::size_t i = 0; i < list.size(); ++i) list[i](args...);
+    }
+
+    // Calls every callback in order; the answer is the last callback's, or nothing when empty.
+    std::optional<R> AskAll(Args... args) const
+        requires(!std::is_void_v<R>)
+    {
+        if (list_->empty()) return std::nullopt;
+        RaiseScope scope(*this);
+        const List& list = *list_;
+        std::optional<R> answer;
+        for (std::size_t i = 0; i < list.size(); ++i) answer = list[i](args...);
+        return answer;
+    }
+
+private:
+    using List = std::vector<CallbackType>;
+
+    struct RaiseScope {
+        explicit RaiseScope(const CallbackList& l) : owner(l) { ++owner.raising_; }
+        ~RaiseScope() {
+            if (--owner.raising_ == 0 && !owner.retired_.empty()) owner.retired_.clear();
+        }
+        const CallbackList& owner;
+    };
+
+    List& Writable() {
+        if (raising_ > 0) {
+            auto fresh = std::make_unique<List>(*list_);
+            retired_.push_back(std::move(list_));
+            list_ = std::move(fresh);
+        }
+        return *list_;
+    }
+
+    std::unique_ptr<List> list_;
+    mutable int raising_ = 0;
+    mutable std::vector<std::unique_ptr<List>> retired_;
+};
+
+// An event: only its owning class raises it; anyone subscribes and unsubscribes.
+template <typename Owner, typename... Args>
+class Event : public CallbackList<void(Args...)> {
+    using Base = CallbackList<void(Args...)>;
+
+public:
+    using Base::Add;
+    using Base::Remove;
+    void Subscribe(const typename Base::CallbackType& c) { Base::Add(c); }
+    void Unsubscribe(const typename Base::CallbackType& c) { Base::Remove(c); }
+
+private:
+    friend Owner;
+    void Raise(Args... args) const { Base::InvokeAll(args...); }
+};
+
+// A hook: a public list that any part may add to, remove from and invoke.
+template <typename... Args>
+class Hook : public CallbackList<void(Args...)> {
+    using Base = CallbackList<void(Args...)>;
+
+public:
+    void Invoke(Args... args) const { Base::InvokeAll(args...); }
+};
+
+// A query hook: like a hook, and the caller receives the last callback's answer.
+template <typename R, typename... Args>
+class QueryHook : public CallbackList<R(Args...)> {
+    using Base = CallbackList<R(Args...)>;
+
+public:
+    std::optional<R> Ask(Args... args) const { return Base::AskAll(args...); }
+};
+
+}  // namespace engine

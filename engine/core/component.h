@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+
+#include <cstddef>
+#include <string>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Scene;
+class Collider;
+struct GameTime;
+
+// Base of everything that lives on a scene object. The scene calls the protected callbacks;
+// every call is guarded, so an exception thrown by one is logged and the game carries on.
+class Component : public Tracked {
+public:
+    ~Component() override;
+
+    GameObject& Object() const { return *object_; }
+    Transform& GetTransform() const;
+    Scene& GetScene() const;
+    const GameTime& Time() const;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Created, enabled and on an object that is active in the hierarchy.
+    bool IsActiveAndEnabled() const { return active_; }
+    bool IsCreated() const { return created_; }
+    bool IsStarted() const { return started_; }
+
+    // A readable type name for log lines (the demangled class name unless overridden).
+    virtual std::string TypeName() const;
+
+    // Runs `routine` on this component until it ends, is stopped, or the object is deactivated
+    // or destroyed. It runs at once up to its first wait.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    template <typename T>
+    T* GetComponent() const;
+
+protected:
+    Component() = default;
+
+    virtual void OnCreate() {}
+    virtual void OnActivate() {}
+    virtual void OnDeactivate() {}
+    virtual void OnStart() {}
+    virtual void OnUpdate() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerLeave(Collider& /*other*/) {}
+    virtual void OnFocus(bool /*hasFocus*/) {}
+    virtual void OnSpawn() {}
+    virtual void OnDespawn() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class CallbackDispatch;
+
+    GameObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool active_ = false;
+    bool startQueued_ = false;
+    std::size_t slot_ = static_cast<std::size_t>(-1);  // index in the scene's component list
+};
+
+}  // namespace engine

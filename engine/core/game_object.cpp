@@ -1,0 +1,38 @@
+#include "engine/core/game_object.h"
+
+#include "engine/core/scene.h"
+
+namespace engine {
+
+GameObject::GameObject(Scene& scene, std::string name)
+    : scene_(scene), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    scene_.RefreshSubtree(*this);
+}
+
+void GameObject::SetLayerRecursively(int layer) {
+    layer_ = layer;
+    for (Transform* child : transform_.Children()) child->Owner().SetLayerRecursively(layer);
+}
+
+void GameObject::OnParentChanged() { scene_.RefreshSubtree(*this); }
+
+void GameObject::RecomputeActive() {
+    const Transform* parent = transform_.Parent();
+    activeInHierarchy_ = activeSelf_ && (parent == nullptr || parent->Owner().activeInHierarchy_);
+    for (Transform* child : transform_.Children()) child->Owner().RecomputeActive();
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    component->object_ = this;
+    Component& c = *component;
+    components_.push_back(std::move(component));
+    scene_.ComponentAttached(c);
+}
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#include "engine/core/game_time.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void GameTime::BeginFrame(float wallSeconds) {
+    wallSeconds = std::max(0.0f, wallSeconds);
+    unscaledDeltaTime = wallSeconds;
+    deltaTime = std::min(wallSeconds, maximumDeltaTime) * timeScale;
+    smoothDeltaTime = frameCount == 0 ? deltaTime : smoothDeltaTime + (deltaTime - smoothDeltaTime) * 0.2f;
+    time += deltaTime;
+    unscaledTime += wallSeconds;
+    ++frameCount;
+}
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#include "engine/core/object_pool.h"
+
+#include "engine/core/callback_dispatch.h"
+#include "engine/core/scene.h"
+#include "engine/log/log.h"
+
+namespace engine {
+namespace {
+void NotifySubtree(GameObject& o, bool spawned) {
+    for (std::size_t i = 0; i < o.Components().size(); ++i) {
+        Component& c = *o.Components()[i];
+        if (!c.IsCreated()) continue;
+        if (spawned) {
+            CallbackDispatch::Spawn(c);
+        } else {
+            CallbackDispatch::Despawn(c);
+        }
+    }
+    Transform& t = o.GetTransform();
+    for (int i = 0; i < t.ChildCount(); ++i) NotifySubtree(t.Child(i)->Owner(), spawned);
+}
+}  // namespace
+
+GameObject* ObjectPool::TakeInactive(const Template& tmpl) {
+    auto it = inactive_.find(&tmpl);
+    if (it == inactive_.end()) return nullptr;
+    auto& list = it->second;
+    while (!list.empty()) {
+        GameObject* o = list.back().Get();
+        list.pop_back();
+        if (o != nullptr && !o->IsDestroying()) return o;
+    }
+    return nullptr;
+}
+
+GameObject& ObjectPool::Spawn(const Template& tmpl, const Vec3& position, const Quat& rotation,
+                              Transform* parent) {
+    GameObject* o = TakeInactive(tmpl);
+    if (o == nullptr) {
+        o = &scene_.Instantiate(tmpl, position, rotation, parent);
+    } else {
+        o->pooledInactive_ = false;
+        o->GetTransform().SetParent(parent, false);
+        o->GetTransform().SetPosition(position);
+        o->GetTransform().SetRotation(rotation);
+        o->SetActive(true);
+    }
+    NotifySubtree(*o, true);
+    return *o;
+}
+
+GameObject& ObjectPool::Spawn(const Template& tmpl, Transform* parent) {
+    GameObject* o = TakeInactive(tmpl);
+    if (o == nullptr) {
+        o = &scene_.Instantiate(tmpl, parent);
+    } else {
+        o->pooledInactive_ = false;
+        o->GetTransform().SetParent(parent, false);
+        o->SetActive(true);
+    }
+    NotifySubtree(*o, true);
+    return *o;
+}
+
+void ObjectPool::Despawn(GameObject& object) {
+    if (object.pooledInactive_) return;  // already back in the pool
+    if (object.SourceTemplate() == nullptr) {
+        log::Warning("'{}' was not made from a template; destroying it instead of pooling it",
+                     object.Name());
+        scene_.Destroy(object);
+        return;
+    }
+    NotifySubtree(object, false);
+    object.SetActive(false);
+    object.pooledInactive_ = true;
+    inactive_[object.SourceTemplate()].emplace_back(&object);
+}
+
+bool ObjectPool::IsSpawned(const GameObject& object) const {
+    return object.SourceTemplate() != nullptr && !object.pooledInactive_;
+}
+
+void ObjectPool::Prewarm(const Template& tmpl, int count) {
+    auto& list = inactive_[&tmpl];
+    list.reserve(list.size() + static_cast<std::size_t>(count > 0 ? count : 0));
+    for (int i = 0; i < count; ++i) {
+        GameObject& o = scene_.Instantiate(tmpl, nullptr);
+        o.SetActive(false);
+        o.pooledInactive_ = true;
+        list.emplace_back(&o);
+    }
+}
+
+std::size_t ObjectPool::InactiveCount(const Template& tmpl) const {
+    auto it = inactive_.find(&tmpl);
+    if (it == inactive_.end()) return 0;
+    std::size_t n = 0;
+    for (const auto& r : it->second) n += r ? 1 : 0;
+    return n;
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/core/ref.h"
+#include "engine/math/math.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Scene;
+class Transform;
+struct Template;
+
+// Keeps despawned objects for reuse. Spawn takes an inactive instance of the same template
+// when there is one (else instantiates), places it and activates it, then sends the spawn
+// notice to its components; Despawn sends the despawn notice, deactivates and keeps it.
+class ObjectPool {
+public:
+    explicit ObjectPool(Scene& scene) : scene_(scene) {}
+
+    GameObject& Spawn(const Template& tmpl, const Vec3& position, const Quat& rotation,
+                      Transform* parent = nullptr);
+    GameObject& Spawn(const Template& tmpl, Transform* parent = nullptr);
+    // An object that did not come from the pool is destroyed instead, with a warning.
+    void Despawn(GameObject& object);
+    bool IsSpawned(const GameObject& object) const;
+    // Makes `count` inactive instances ready so that later spawns do not instantiate.
+    void Prewarm(const Template& tmpl, int count);
+    std::size_t InactiveCount(const Template& tmpl) const;
+
+private:
+    GameObject* TakeInactive(const Template& tmpl);
+    Scene& scene_;
+    std::unordered_map<const Template*, std::vector<Ref<GameObject>>> inactive_;
+};
+
+}  // namespace engine

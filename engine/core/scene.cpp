@@ -1,0 +1,397 @@
+#include "engine/core/scene.h"
+
+#include "engine/core/callback_dispatch.h"
+#include "engine/log/log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+struct Scene::BuildBatch {
+    explicit BuildBatch(Scene& s) : scene(s) { ++scene.buildDepth_; }
+    ~BuildBatch() { --scene.buildDepth_; }
+    Scene& scene;
+};
+
+namespace {
+bool ShouldBeActive(const Component& c, const GameObject& o) {
+    return c.Enabled() && o.ActiveInHierarchy() && !o.IsDestroying();
+}
+
+template <typename F>
+void ForEachInSubtree(GameObject& root, F&& f) {
+    f(root);
+    // Index loop: a callback may add or move children while we walk.
+    Transform& t = root.GetTransform();
+    for (int i = 0; i < t.ChildCount(); ++i) ForEachInSubtree(t.Child(i)->Owner(), f);
+}
+}  // namespace
+
+Scene::Scene() : routines_(time_), pool_(*this) {}
+
+Scene::~Scene() {
+    // Deactivate everything first so every subscription is removed, then destroy.
+    ++iterating_;
+    for (auto& o : objects_) {
+        if (!o) continue;
+        for (auto& c : o->components_) {
+            if (c->active_) {
+                c->active_ = false;
+                CallbackDispatch::Deactivate(*c);
+            }
+        }
+    }
+    routines_.StopEverything();
+    for (auto& o : objects_) {
+        if (!o) continue;
+        for (auto& c : o->components_)
+            if (c->created_) CallbackDispatch::Destroy(*c);
+    }
+    for (auto& o : objects_) {
+        if (!o) continue;
+        for (auto& s : systems_) s->ObjectDestroying(*o);
+    }
+    // Children are freed with their objects' entries; break parent links first.
+    for (auto& o : objects_)
+        if (o) o->transform_.children_.clear();
+    objects_.clear();
+    components_.clear();
+    --iterating_;
+    systems_.clear();
+}
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+    auto owned = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& object = *owned;
+    object.sceneIndex_ = objects_.size();
+    objects_.push_back(std::move(owned));
+    if (parent != nullptr) {
+        object.transform_.parent_ = parent;
+        parent->children_.push_back(&object.transform_);
+        object.RecomputeActive();
+    }
+    return object;
+}
+
+GameObject& Scene::Instantiate(const Template& tmpl, Transform* parent) {
+    GameObject* created = nullptr;
+    {
+        BuildBatch batch(*this);
+        GameObject& root = CreateObject(tmpl.name, parent);
+        root.template_ = &tmpl;
+        created = &root;
+        if (tmpl.build) tmpl.build(root);
+    }
+    if (started_ && buildDepth_ == 0) {
+        CreatePending(*created);
+        ActivatePending(*created);
+    }
+    return *created;
+}
+
+GameObject& Scene::Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
+                               Transform* parent) {
+    GameObject* created = nullptr;
+    {
+        BuildBatch batch(*this);
+        GameObject& root = CreateObject(tmpl.name, parent);
+        root.template_ = &tmpl;
+        created = &root;
+        if (tmpl.build) tmpl.build(root);
+        root.transform_.SetPosition(position);
+        root.transform_.SetRotation(rotation);
+    }
+    if (started_ && buildDepth_ == 0) {
+        CreatePending(*created);
+        ActivatePending(*created);
+    }
+    return *created;
+}
+
+void Scene::ComponentAttached(Component& component) {
+    if (!started_ || buildDepth_ > 0) return;
+    GameObject& o = component.Object();
+    if (!o.ActiveInHierarchy() || o.IsDestroying()) return;
+    component.created_ = true;
+    component.slot_ = components_.size();
+    components_.push_back(&component);
+    CallbackDispatch::Create(component);
+    if (!component.active_ && ShouldBeActive(component, o)) {
+        component.active_ = true;
+        CallbackDispatch::Activate(component);
+        QueueStart(component);
+    }
+}
+
+void Scene::RefreshSubtree(GameObject& root) {
+    root.RecomputeActive();
+    if (!started_ || buildDepth_ > 0) return;
+    // Deactivations first (and routines of objects that went inactive stop).
+    ForEachInSubtree(root, [this](GameObject& o) {
+        for (std::size_t i = 0; i < o.components_.size(); ++i) {
+            Component& c = *o.components_[i];
+            if (c.active_ && !ShouldBeActive(c, o)) {
+                c.active_ = false;
+                CallbackDispatch::Deactivate(c);
+            }
+        }
+        if (!o.ActiveInHierarchy()) routines_.StopAllOn(o);
+    });
+    CreatePending(root);
+    ActivatePending(root);
+}
+
+void Scene::CreatePending(GameObject& root) {
+    ForEachInSubtree(root, [this](GameObject& o) {
+        for (std::size_t i = 0; i < o.components_.size(); ++i) {
+            Component& c = *o.components_[i];
+            if (c.created_ || !o.ActiveInHierarchy() || o.IsDestroying()) continue;
+            c.created_ = true;
+            c.slot_ = components_.size();
+            components_.push_back(&c);
+            CallbackDispatch::Create(c);
+        }
+    });
+}
+
+void Scene::ActivatePending(GameObject& root) {
+    ForEachInSubtree(root, [this](GameObject& o) {
+        for (std::size_t i = 0; i < o.components_.size(); ++i) {
+            Component& c = *o.components_[i];
+            if (!c.created_ || c.active_ || !ShouldBeActive(c, o)) continue;
+            c.active_ = true;
+            CallbackDispatch::Activate(c);
+            QueueStart(c);
+        }
+    });
+}
+
+void Scene::SetComponentEnabled(Component& c, bool /*enabled*/) {
+    if (!started_ || buildDepth_ > 0) return;
+    GameObject& o = c.Object();
+    if (c.active_ && !ShouldBeActive(c, o)) {
+        c.active_ = false;
+        CallbackDispatch::Deactivate(c);
+    } else if (!c.active_ && ShouldBeActive(c, o)) {
+        if (!c.created_) {
+            c.created_ = true;
+            c.slot_ = components_.size();
+            components_.push_back(&c);
+            CallbackDispatch::Create(c);
+        }
+        if (!c.active_ && ShouldBeActive(c, o)) {
+            c.active_ = true;
+            CallbackDispatch::Activate(c);
+            QueueStart(c);
+        }
+    }
+}
+
+void Scene::QueueStart(Component& c) {
+    if (c.started_ || c.startQueued_) return;
+    c.startQueued_ = true;
+    startQueue_.emplace_back(&c);
+}
+
+void Scene::RunStartStage() {
+    // Components made by a start step are started in the same stage.
+    while (!startQueue_.empty()) {
+        std::swap(startWork_, startQueue_);
+        for (std::size_t i = 0; i < startWork_.size(); ++i) {
+            Component* c = startWork_[i].Get();
+            if (c == nullptr) continue;
+            c->startQueued_ = false;
+            if (c->started_ || !c->active_) continue;
+            c->started_ = true;
+            CallbackDispatch::Start(*c);
+        }
+        startWork_.clear();
+    }
+}
+
+void Scene::Start() {
+    if (started_) return;
+    started_ = true;
+    ++iterating_;
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        GameObject* o = objects_[i].get();
+        if (o == nullptr || o->transform_.Parent() != nullptr) continue;
+        CreatePending(*o);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        GameObject* o = objects_[i].get();
+        if (o == nullptr || o->transform_.Parent() != nullptr) continue;
+        ActivatePending(*o);
+    }
+    RunStartStage();
+    --iterating_;
+    FlushDestroyed();
+}
+
+void Scene::Frame(float wallSeconds) {
+    if (!started_) Start();
+    time_.BeginFrame(wallSeconds);
+    ++iterating_;
+    for (auto& s : systems_) s->InputStage();
+
+    physicsAccumulator_ += time_.deltaTime;
+    const double step = time_.fixedDeltaTime;
+    // A tiny tolerance so that 50 frames of 0.02 s give exactly 50 steps.
+    while (step > 0.0 && physicsAccumulator_ + 1e-7 >= step) {
+        physicsAccumulator_ -= step;
+        time_.fixedTime += step;
+        time_.inPhysicsStep = true;
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i];
+            if (c != nullptr && c->active_ && c->started_) CallbackDispatch::PhysicsStep(*c);
+        }
+        for (auto& s : systems_) s->PhysicsStage(time_.fixedDeltaTime);
+        time_.inPhysicsStep = false;
+    }
+    if (physicsAccumulator_ < 0.0) physicsAccumulator_ = 0.0;
+
+    RunStartStage();
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c != nullptr && c->active_ && c->started_) CallbackDispatch::Update(*c);
+    }
+    routines_.Step();
+    for (auto& s : systems_) s->LateStage(time_.deltaTime);
+    --iterating_;
+    FlushDestroyed();
+    for (auto& s : systems_) s->EndOfFrameStage();
+}
+
+void Scene::Advance(float seconds, float frameRate) {
+    if (frameRate <= 0.0f || seconds <= 0.0f) return;
+    const long long frames = std::llround(static_cast<double>(seconds) * frameRate);
+    const float dt = 1.0f / frameRate;
+    for (long long i = 0; i < frames; ++i) Frame(dt);
+}
+
+void Scene::SetFocus(bool hasFocus) {
+    ++iterating_;
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c != nullptr && c->active_) CallbackDispatch::Focus(*c, hasFocus);
+    }
+    --iterating_;
+}
+
+void Scene::Destroy(GameObject& object) {
+    if (object.destroying_) return;
+    ForEachInSubtree(object, [](GameObject& o) { o.destroying_ = true; });
+    destroyQueue_.emplace_back(&object);
+}
+
+void Scene::DestroyImmediate(GameObject& object) {
+    ForEachInSubtree(object, [](GameObject& o) { o.destroying_ = true; });
+    FreeObject(object);
+    CompactComponents();
+}
+
+void Scene::FlushDestroyed() {
+    if (iterating_ > 0) return;
+    while (!destroyQueue_.empty()) {
+        std::vector<Ref<GameObject>> work = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& ref : work)
+            if (GameObject* o = ref.Get()) FreeObject(*o);
+        if (destroyQueue_.empty()) {
+            work.clear();
+            destroyQueue_ = std::move(work);  // keep the capacity
+        }
+    }
+    CompactComponents();
+}
+
+void Scene::FreeObject(GameObject& root) {
+    ++iterating_;
+    ForEachInSubtree(root, [this](GameObject& o) {
+        for (auto& c : o.components_) {
+            if (c->active_) {
+                c->active_ = false;
+                CallbackDispatch::Deactivate(*c);
+            }
+        }
+        routines_.StopAllOn(o);
+    });
+    ForEachInSubtree(root, [this](GameObject& o) {
+        for (std::size_t i = 0; i < o.components_.size(); ++i) {
+            Component& c = *o.components_[i];
+            if (c.created_) CallbackDispatch::Destroy(c);
+        }
+    });
+    --iterating_;
+    // Collect the subtree, then free children before parents.
+    std::vector<GameObject*> doomed;
+    ForEachInSubtree(root, [&doomed](GameObject& o) { doomed.push_back(&o); });
+    for (GameObject* o : doomed)
+        for (auto& s : systems_) s->ObjectDestroying(*o);
+    if (Transform* parent = root.transform_.Parent()) {
+        auto& siblings = parent->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &root.transform_),
+                       siblings.end());
+        root.transform_.parent_ = nullptr;
+    }
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+        GameObject* o = *it;
+        for (auto& c : o->components_) {
+            if (c->slot_ < components_.size() && components_[c->slot_] == c.get()) {
+                components_[c->slot_] = nullptr;
+                componentsDirty_ = true;
+            }
+        }
+        o->transform_.children_.clear();
+        objects_[o->sceneIndex_].reset();
+        objectsDirty_ = true;
+    }
+}
+
+void Scene::CompactComponents() {
+    if (iterating_ > 0) return;
+    if (componentsDirty_) {
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < components_.size(); ++r) {
+            if (components_[r] == nullptr) continue;
+            components_[r]->slot_ = w;
+            components_[w++] = components_[r];
+        }
+        components_.resize(w);
+        componentsDirty_ = false;
+    }
+    if (objectsDirty_) {
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < objects_.size(); ++r) {
+            if (!objects_[r]) continue;
+            objects_[r]->sceneIndex_ = w;
+            if (w != r) objects_[w] = std::move(objects_[r]);
+            ++w;
+        }
+        objects_.resize(w);
+        objectsDirty_ = false;
+    }
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+    for (const auto& o : objects_)
+        if (o && !o->destroying_ && o->name_ == name) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::Objects() const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (o && !o->destroying_) out.push_back(o.get());
+    return out;
+}
+
+std::size_t Scene::ObjectCount() const {
+    std::size_t n = 0;
+    for (const auto& o : objects_) n += (o && !o->destroying_) ? 1 : 0;
+    return n;
+}
+
+}  // namespace engine

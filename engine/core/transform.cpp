@@ -1,0 +1,146 @@
+#include "engine/core/transform.h"
+
+#include "engine/core/game_object.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+std::uint64_t NextStamp() {
+    // Monotonic across the process; only compared for "has it grown".
+    static std::uint64_t counter = 0;
+    return ++counter;
+}
+}  // namespace
+
+void Transform::Touch() { stamp_ = NextStamp(); }
+
+std::uint64_t Transform::ChangeStamp() const {
+    std::uint64_t s = stamp_;
+    for (const Transform* p = parent_; p != nullptr; p = p->parent_) s = std::max(s, p->stamp_);
+    return s;
+}
+
+void Transform::SetParent(Transform* parent, bool keepWorld) {
+    if (parent == parent_ || parent == this) return;
+    if (parent != nullptr && parent->IsChildOf(*this)) return;  // would make a cycle
+    const Vec3 worldPos = Position();
+    const Quat worldRot = Rotation();
+    const Vec3 worldScale = LossyScale();
+    if (parent_ != nullptr) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    parent_ = parent;
+    if (parent_ != nullptr) parent_->children_.push_back(this);
+    if (keepWorld) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        const Vec3 ps = parent_ != nullptr ? parent_->LossyScale() : Vec3(1.0f);
+        localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                           ps.z != 0 ? worldScale.z / ps.z : 0);
+    }
+    Touch();
+    owner_.OnParentChanged();
+}
+
+Transform* Transform::Child(int index) const {
+    if (index < 0 || index >= ChildCount()) return nullptr;
+    return children_[static_cast<std::size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view name) const {
+    for (Transform* c : children_)
+        if (c->owner_.Name() == name) return c;
+    return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* p = this; p != nullptr; p = p->parent_)
+        if (p == &ancestor) return true;
+    return false;
+}
+
+int Transform::SiblingIndex() const {
+    if (parent_ == nullptr) return 0;
+    const auto& s = parent_->children_;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (parent_ == nullptr) return;
+    auto& s = parent_->children_;
+    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    index = std::clamp(index, 0, static_cast<int>(s.size()));
+    s.insert(s.begin() + index, this);
+}
+
+void Transform::SetLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    Touch();
+}
+void Transform::SetLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    Touch();
+}
+void Transform::SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    Touch();
+}
+
+Mat4 Transform::LocalMatrix() const {
+    Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
+    return glm::scale(m, localScale_);
+}
+
+Mat4 Transform::LocalToWorld() const {
+    return parent_ != nullptr ? parent_->LocalToWorld() * LocalMatrix() : LocalMatrix();
+}
+
+Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+
+Vec3 Transform::Position() const {
+    if (parent_ == nullptr) return localPosition_;
+    return parent_->TransformPoint(localPosition_);
+}
+
+void Transform::SetPosition(const Vec3& world) {
+    localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
+    Touch();
+}
+
+Quat Transform::Rotation() const {
+    return parent_ != nullptr ? parent_->Rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(const Quat& world) {
+    localRotation_ =
+        glm::normalize(parent_ != nullptr ? glm::inverse(parent_->Rotation()) * world : world);
+    Touch();
+}
+
+Vec3 Transform::LossyScale() const {
+    return parent_ != nullptr ? parent_->LossyScale() * localScale_ : localScale_;
+}
+
+Vec3 Transform::TransformPoint(const Vec3& local) const {
+    return Vec3(LocalToWorld() * Vec4(local, 1.0f));
+}
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
+    return Vec3(WorldToLocal() * Vec4(world, 1.0f));
+}
+Vec3 Transform::TransformDirection(const Vec3& local) const { return Rotation() * local; }
+Vec3 Transform::InverseTransformDirection(const Vec3& world) const {
+    return glm::inverse(Rotation()) * world;
+}
+
+void Transform::Rotate(const Vec3& axis, float degrees, bool localAxes) {
+    const Quat turn = AngleAxis(degrees, axis);
+    if (localAxes) {
+        SetLocalRotation(localRotation_ * turn);
+    } else {
+        SetRotation(turn * Rotation());
+    }
+}
+
+}  // namespace engine

@@ -1,1 +1,30 @@
-int main() { return 0; }
+// belt-bistro: the game and its designer tools.
+
+#include "app/commands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    CLI::App app{"Belt Bistro: a conveyor-belt linking puzzle game", "belt-bistro"};
+    app.set_version_flag("--version", std::string("belt-bistro ") + BELT_VERSION);
+    app.require_subcommand(0, 1);
+
+    app::CheckLevelsOptions checkLevels;
+    CLI::App* check = app.add_subcommand(
+        "check-levels", "Load every level of the level list and report one line per level");
+    check->add_option("--assets", checkLevels.assets, "Assets folder (default: the game's assets/)");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Bad arguments exit with 2, after CLI11's own message.
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+
+    if (check->parsed()) return app::RunCheckLevels(checkLevels);
+    std::fputs(app.help().c_str(), stdout);
+    return 0;
+}

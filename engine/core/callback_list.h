@@ -53,9 +53,20 @@ public:
 protected:
     // Calls every callback in order with the same arguments.
     void InvokeAll(Args... args) const {
+        const List* list = list_.get();
+        const std::size_t n = list->size();
+        if (n == 0) return;
+        if (n == 1) {
+            // Nothing is read from the list after this call, so a change made by the callback
+            // cannot disturb the raise: no need to guard the list.
+            const CallbackType only = list->front();
+            only(args...);
+            return;
+        }
         RaiseScope scope(*this);
-        const List& list = *list_;
-        for (std::size_t i = 0; i < list.size(); ++i) list[i](args...);
+        const CallbackType* entries = list->data();
+        // `list` stays alive and unchanged during the raise: changes made meanwhile go to a copy.
+        for (std::size_t i = 0; i < n; ++i) entries[i](args...);
     }
 
     // Calls every callback in order; the answer is the last callback's, or nothing when empty.
@@ -76,7 +87,7 @@ private:
     struct RaiseScope {
         explicit RaiseScope(const CallbackList& l) : owner(l) { ++owner.raising_; }
         ~RaiseScope() {
-            if (--owner.raising_ == 0 && !owner.retired_.empty()) owner.retired_.clear();
+            if (--owner.raising_ == 0 && owner.hasRetired_) owner.ReleaseRetired();
         }
         const CallbackList& owner;
     };
@@ -85,13 +96,20 @@ private:
         if (raising_ > 0) {
             auto fresh = std::make_unique<List>(*list_);
             retired_.push_back(std::move(list_));
+            hasRetired_ = true;
             list_ = std::move(fresh);
         }
         return *list_;
     }
 
+    void ReleaseRetired() const {
+        retired_.clear();
+        hasRetired_ = false;
+    }
+
     std::unique_ptr<List> list_;
     mutable int raising_ = 0;
+    mutable bool hasRetired_ = false;
     mutable std::vector<std::unique_ptr<List>> retired_;
 };
 
@@ -108,7 +126,16 @@ public:
 
 private:
     friend Owner;
+    friend struct EventTestAccess;
     void Raise(Args... args) const { Base::InvokeAll(args...); }
+};
+
+// Lets tests raise an event whose owner they do not drive. Never used by the game.
+struct EventTestAccess {
+    template <typename Owner, typename... Args, typename... Values>
+    static void Raise(const Event<Owner, Args...>& event, Values&&... values) {
+        event.Raise(std::forward<Values>(values)...);
+    }
 };
 
 // A hook: a public list that any part may add to, remove from and invoke.

@@ -21,10 +21,16 @@ void NotifySubtree(GameObject& o, bool spawned) {
 }
 }  // namespace
 
+ObjectPool::FreeList& ObjectPool::ListFor(const Template& tmpl) {
+    if (lastTemplate_ != &tmpl) {
+        lastList_ = &inactive_[&tmpl];
+        lastTemplate_ = &tmpl;
+    }
+    return *lastList_;
+}
+
 GameObject* ObjectPool::TakeInactive(const Template& tmpl) {
-    auto it = inactive_.find(&tmpl);
-    if (it == inactive_.end()) return nullptr;
-    auto& list = it->second;
+    FreeList& list = ListFor(tmpl);
     while (!list.empty()) {
         GameObject* o = list.back().Get();
         list.pop_back();
@@ -73,7 +79,7 @@ void ObjectPool::Despawn(GameObject& object) {
     NotifySubtree(object, false);
     object.SetActive(false);
     object.pooledInactive_ = true;
-    inactive_[object.SourceTemplate()].emplace_back(&object);
+    ListFor(*object.SourceTemplate()).emplace_back(&object);
 }
 
 bool ObjectPool::IsSpawned(const GameObject& object) const {
@@ -81,7 +87,7 @@ bool ObjectPool::IsSpawned(const GameObject& object) const {
 }
 
 void ObjectPool::Prewarm(const Template& tmpl, int count) {
-    auto& list = inactive_[&tmpl];
+    FreeList& list = ListFor(tmpl);
     list.reserve(list.size() + static_cast<std::size_t>(count > 0 ? count : 0));
     for (int i = 0; i < count; ++i) {
         GameObject& o = scene_.Instantiate(tmpl, nullptr);

@@ -31,9 +31,14 @@ public:
     std::size_t InactiveCount(const Template& tmpl) const;
 
 private:
+    using FreeList = std::vector<Ref<GameObject>>;
     GameObject* TakeInactive(const Template& tmpl);
+    // The free list of a template; the last one used is remembered (map nodes never move).
+    FreeList& ListFor(const Template& tmpl);
     Scene& scene_;
-    std::unordered_map<const Template*, std::vector<Ref<GameObject>>> inactive_;
+    std::unordered_map<const Template*, FreeList> inactive_;
+    const Template* lastTemplate_ = nullptr;
+    FreeList* lastList_ = nullptr;
 };
 
 }  // namespace engine

@@ -127,17 +127,20 @@ void Scene::ComponentAttached(Component& component) {
 void Scene::RefreshSubtree(GameObject& root) {
     root.RecomputeActive();
     if (!started_ || buildDepth_ > 0) return;
-    // Deactivations first (and routines of objects that went inactive stop).
-    ForEachInSubtree(root, [this](GameObject& o) {
-        for (std::size_t i = 0; i < o.components_.size(); ++i) {
-            Component& c = *o.components_[i];
-            if (c.active_ && !ShouldBeActive(c, o)) {
-                c.active_ = false;
-                CallbackDispatch::Deactivate(c);
+    if (!root.ActiveInHierarchy()) {
+        // Everything below went inactive: deactivate, and stop the routines of those objects.
+        ForEachInSubtree(root, [this](GameObject& o) {
+            for (std::size_t i = 0; i < o.components_.size(); ++i) {
+                Component& c = *o.components_[i];
+                if (c.active_) {
+                    c.active_ = false;
+                    CallbackDispatch::Deactivate(c);
+                }
             }
-        }
-        if (!o.ActiveInHierarchy()) routines_.StopAllOn(o);
-    });
+            routines_.StopAllOn(o);
+        });
+        return;
+    }
     CreatePending(root);
     ActivatePending(root);
 }

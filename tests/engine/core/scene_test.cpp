@@ -1,0 +1,197 @@
+#include "engine/core/scene.h"
+#include "engine/log/log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+// Records every callback it receives into a shared journal.
+class Recorder : public Component {
+public:
+    Recorder(std::vector<std::string>& journal, std::string tag) : journal_(journal), tag_(std::move(tag)) {}
+    int updates = 0;
+    int physicsSteps = 0;
+
+protected:
+    void OnCreate() override { journal_.push_back("create " + tag_); }
+    void OnActivate() override { journal_.push_back("activate " + tag_); }
+    void OnDeactivate() override { journal_.push_back("deactivate " + tag_); }
+    void OnStart() override { journal_.push_back("start " + tag_); }
+    void OnUpdate() override { ++updates; }
+    void OnPhysicsStep() override { ++physicsSteps; }
+    void OnSpawn() override { journal_.push_back("spawn " + tag_); }
+    void OnDespawn() override { journal_.push_back("despawn " + tag_); }
+    void OnDestroy() override { journal_.push_back("destroy " + tag_); }
+
+private:
+    std::vector<std::string>& journal_;
+    std::string tag_;
+};
+
+TEST(SceneLifecycle, StartUpRunsAllCreationsThenAllActivationsThenAllStarts) {
+    std::vector<std::string> journal;
+    Scene scene;
+    GameObject& a = scene.CreateObject("a");
+    a.AddComponent<Recorder>(journal, "a");
+    GameObject& b = scene.CreateObject("b", &a.GetTransform());
+    b.AddComponent<Recorder>(journal, "b");
+    EXPECT_TRUE(journal.empty()) << "nothing runs before start-up";
+    scene.Start();
+    EXPECT_EQ(journal, (std::vector<std::string>{"create a", "create b", "activate a", "activate b",
+                                                  "start a", "start b"}));
+}
+
+TEST(SceneLifecycle, InactiveObjectIsCreatedOnFirstActivationAndDeactivationPropagates) {
+    std::vector<std::string> journal;
+    Scene scene;
+    GameObject& parent = scene.CreateObject("p");
+    GameObject& child = scene.CreateObject("c", &parent.GetTransform());
+    child.AddComponent<Recorder>(journal, "c");
+    parent.SetActive(false);
+    scene.Start();
+    EXPECT_TRUE(journal.empty());
+    EXPECT_FALSE(child.ActiveInHierarchy());
+
+    parent.SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"create c", "activate c"}));
+    scene.Frame(0.016f);
+    EXPECT_EQ(journal.back(), "start c");
+    parent.SetActive(false);
+    EXPECT_EQ(journal.back(), "deactivate c");
+}
+
+TEST(SceneLifecycle, FrameUpdatesOnlyStartedActiveComponentsAndStepsPhysicsAtFixedRate) {
+    std::vector<std::string> journal;
+    Scene scene;
+    auto& r = scene.CreateObject("o").AddComponent<Recorder>(journal, "o");
+    scene.Start();
+    scene.Advance(1.0f, 50.0f);
+    EXPECT_EQ(r.updates, 50);
+    EXPECT_EQ(r.physicsSteps, 50);
+    scene.Advance(1.0f, 60.0f);
+    EXPECT_EQ(r.physicsSteps, 100) << "one step per 0.02 s of game time, whatever the frame rate";
+    scene.Time().timeScale = 0.5f;
+    scene.Advance(1.0f, 50.0f);
+    EXPECT_EQ(r.physicsSteps, 125);
+}
+
+TEST(SceneLifecycle, DestructionIsDeferredToTheEndOfTheFrameAndRefsReadEmpty) {
+    std::vector<std::string> journal;
+    Scene scene;
+    GameObject& o = scene.CreateObject("o");
+    auto& r = o.AddComponent<Recorder>(journal, "o");
+    scene.CreateObject("child", &o.GetTransform()).AddComponent<Recorder>(journal, "child");
+    scene.Start();
+    Ref<GameObject> ref(o);
+    Ref<Recorder> cref(r);
+    scene.Destroy(o);
+    EXPECT_TRUE(ref) << "still there until the frame ends";
+    scene.Frame(0.016f);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(cref);
+    EXPECT_THROW(cref->updates++, EmptyRefError);
+    EXPECT_EQ(scene.Find("child"), nullptr);
+    EXPECT_EQ(journal[journal.size() - 4], "deactivate o");
+    EXPECT_EQ(journal.back(), "destroy child");
+}
+
+class Thrower : public Component {
+protected:
+    void OnUpdate() override { throw std::runtime_error("bad data in level.toml"); }
+};
+
+TEST(SceneLifecycle, AnExceptionInACallbackIsLoggedAndTheFrameGoesOn) {
+    log::Capture capture;
+    std::vector<std::string> journal;
+    Scene scene;
+    scene.CreateObject("bad").AddComponent<Thrower>();
+    auto& r = scene.CreateObject("good").AddComponent<Recorder>(journal, "good");
+    scene.Start();
+    scene.Frame(0.016f);
+    EXPECT_EQ(r.updates, 1);
+    ASSERT_EQ(capture.CountLevel(log::Level::Error), 1);
+    EXPECT_NE(capture.Lines()[0].text.find("bad data in level.toml"), std::string::npos);
+    EXPECT_NE(capture.Lines()[0].text.find("Thrower"), std::string::npos);
+}
+
+TEST(SceneLifecycle, TeardownDeactivatesEveryComponent) {
+    std::vector<std::string> journal;
+    {
+        Scene scene;
+        scene.CreateObject("o").AddComponent<Recorder>(journal, "o");
+        scene.Start();
+    }
+    EXPECT_EQ(journal[journal.size() - 2], "deactivate o");
+    EXPECT_EQ(journal.back(), "destroy o");
+}
+
+TEST(ObjectPool, ReusesInstancesAndSendsSpawnNotices) {
+    std::vector<std::string> journal;
+    Scene scene;
+    scene.Start();
+    int builds = 0;
+    Template tmpl{"thing", [&](GameObject& root) {
+                      ++builds;
+                      root.AddComponent<Recorder>(journal, "thing");
+                  }};
+    GameObject& first = scene.Pool().Spawn(tmpl, Vec3(1, 2, 3), QuatIdentity());
+    EXPECT_EQ(first.GetTransform().Position(), Vec3(1, 2, 3));
+    EXPECT_EQ(journal, (std::vector<std::string>{"create thing", "activate thing", "spawn thing"}));
+    scene.Pool().Despawn(first);
+    EXPECT_FALSE(first.ActiveSelf());
+    EXPECT_EQ(journal.back(), "deactivate thing");
+    GameObject& second = scene.Pool().Spawn(tmpl, Vec3(4, 5, 6), QuatIdentity());
+    EXPECT_EQ(&first, &second);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(second.GetTransform().Position(), Vec3(4, 5, 6));
+    EXPECT_EQ(journal.back(), "spawn thing");
+    // A second despawn of the same object is ignored rather than pooling it twice.
+    scene.Pool().Despawn(second);
+    scene.Pool().Despawn(second);
+    EXPECT_EQ(scene.Pool().InactiveCount(tmpl), 1u);
+}
+
+TEST(ObjectPool, TemplateFieldsAreSetBeforeCreation) {
+    struct Configured : Component {
+        int value = 0;
+        int seenAtCreation = -1;
+        void OnCreate() override { seenAtCreation = value; }
+    };
+    Scene scene;
+    scene.Start();
+    Template tmpl{"c", [](GameObject& root) { root.AddComponent<Configured>().value = 7; }};
+    GameObject& o = scene.Instantiate(tmpl);
+    EXPECT_EQ(o.GetComponent<Configured>()->seenAtCreation, 7);
+}
+
+TEST(Transform, WorldAndLocalPlacementFollowTheParent) {
+    Scene scene;
+    GameObject& parent = scene.CreateObject("p");
+    GameObject& child = scene.CreateObject("c", &parent.GetTransform());
+    parent.GetTransform().SetPosition(Vec3(10, 0, 0));
+    parent.GetTransform().SetRotation(AngleAxis(90.0f, vec3::Up));
+    child.GetTransform().SetLocalPosition(Vec3(0, 0, 1));
+    // A positive turn about y carries +z towards +x.
+    const Vec3 p = child.GetTransform().Position();
+    EXPECT_NEAR(p.x, 11.0f, 1e-5f);
+    EXPECT_NEAR(p.z, 0.0f, 1e-5f);
+    child.GetTransform().SetParent(nullptr, true);
+    EXPECT_NEAR(child.GetTransform().Position().x, 11.0f, 1e-5f);
+    EXPECT_EQ(parent.GetTransform().ChildCount(), 0);
+}
+
+TEST(Transform, EulerAnglesRoundTrip) {
+    const Vec3 cases[] = {{10, 20, 30}, {0, 270, 0}, {350, 5, 100}, {45, 0, 0}};
+    for (const Vec3& e : cases) {
+        const Vec3 back = ToEuler(FromEuler(e));
+        const Quat a = FromEuler(e), b = FromEuler(back);
+        EXPECT_NEAR(std::fabs(glm::dot(a, b)), 1.0f, 1e-5f) << ToString(e) << " -> " << ToString(back);
+    }
+}
+
+}  // namespace
+}  // namespace engine

@@ -36,14 +36,7 @@ void LevelData::UpdateValues(const MapSetting* map, const Recipe* recipe, int nb
 }
 
 void LevelData::RandomizeSeed() {
-    // Draw in 64 bits: the half-open range spans the whole of int except its top value.
-    const auto lo = static_cast<std::int64_t>(std::numeric_limits<int>::min());
-    const auto span = static_cast<std::uint64_t>(std::numeric_limits<int>::max()) -
-                      static_cast<std::uint64_t>(lo);  // 2^32 - 1 values
-    const std::uint64_t draw =
-        ((static_cast<std::uint64_t>(engine::Random::Generator().NextUInt32()) << 32) |
-         engine::Random::Generator().NextUInt32()) % span;
-    seed = static_cast<int>(lo + static_cast<std::int64_t>(draw));
+    seed = engine::Random::Range(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@ namespace {
 using engine::EventTestAccess;
 using engine::log::Level;
 using testing::FlowFixture;
+using testing::FlowRecorder;
 
 using GameManagerTest = FlowFixture;
 

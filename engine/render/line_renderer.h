@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/render/gradient.h"
+
+#include <vector>
+
+namespace engine {
+
+// A line through world points, coloured along its length by a gradient.
+class LineRenderer : public Component {
+public:
+    int PositionCount() const { return static_cast<int>(points_.size()); }
+    // Growing keeps the existing points; new ones start at the origin.
+    void SetPositionCount(int count) { points_.resize(count > 0 ? static_cast<std::size_t>(count) : 0); }
+    Vec3 GetPosition(int index) const { return points_.at(static_cast<std::size_t>(index)); }
+    void SetPosition(int index, const Vec3& p) { points_.at(static_cast<std::size_t>(index)) = p; }
+    const std::vector<Vec3>& Points() const { return points_; }
+
+    const Gradient& ColorGradient() const { return gradient_; }
+    void SetColorGradient(const Gradient& g) { gradient_ = g; }
+    float WidthMultiplier() const { return widthMultiplier_; }
+    void SetWidthMultiplier(float w) { widthMultiplier_ = w; }
+    float width = 0.1f;
+
+private:
+    std::vector<Vec3> points_;
+    Gradient gradient_;
+    float widthMultiplier_ = 1.0f;
+};
+
+}  // namespace engine

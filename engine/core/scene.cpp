@@ -110,10 +110,12 @@ GameObject& Scene::Instantiate(const Template& tmpl, const Vec3& position, const
 }
 
 void Scene::ComponentAttached(Component& component) {
+    ++uncreated_;
     if (!started_ || buildDepth_ > 0) return;
     GameObject& o = component.Object();
     if (!o.ActiveInHierarchy() || o.IsDestroying()) return;
     component.created_ = true;
+    --uncreated_;
     component.slot_ = components_.size();
     components_.push_back(&component);
     CallbackDispatch::Create(component);
@@ -146,11 +148,13 @@ void Scene::RefreshSubtree(GameObject& root) {
 }
 
 void Scene::CreatePending(GameObject& root) {
+    if (uncreated_ == 0) return;  // the common case for pooled objects coming back
     ForEachInSubtree(root, [this](GameObject& o) {
         for (std::size_t i = 0; i < o.components_.size(); ++i) {
             Component& c = *o.components_[i];
             if (c.created_ || !o.ActiveInHierarchy() || o.IsDestroying()) continue;
             c.created_ = true;
+            --uncreated_;
             c.slot_ = components_.size();
             components_.push_back(&c);
             CallbackDispatch::Create(c);
@@ -179,6 +183,7 @@ void Scene::SetComponentEnabled(Component& c, bool /*enabled*/) {
     } else if (!c.active_ && ShouldBeActive(c, o)) {
         if (!c.created_) {
             c.created_ = true;
+            --uncreated_;
             c.slot_ = components_.size();
             components_.push_back(&c);
             CallbackDispatch::Create(c);
@@ -342,6 +347,7 @@ void Scene::FreeObject(GameObject& root) {
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
         GameObject* o = *it;
         for (auto& c : o->components_) {
+            if (!c->created_) --uncreated_;
             if (c->slot_ < components_.size() && components_[c->slot_] == c.get()) {
                 components_[c->slot_] = nullptr;
                 componentsDirty_ = true;

@@ -110,6 +110,7 @@ private:
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     double physicsAccumulator_ = 0.0;
     int buildDepth_ = 0;
+    std::size_t uncreated_ = 0;  // attached components whose creation step has not run
     int iterating_ = 0;
     bool started_ = false;
     bool componentsDirty_ = false;

@@ -1,0 +1,47 @@
+#include "game/play/game_timer.h"
+
+#include "engine/core/game_time.h"
+#include "engine/ui/text_label.h"
+
+#include <string>
+
+namespace game {
+
+using engine::Callback;
+
+void GameTimer::OnActivate() {
+    StartTimer.Add(Callback<void(float)>::Bind<&GameTimer::OnStartTimer>(this));
+    PauseTimer.Add(Callback<void(bool)>::Bind<&GameTimer::OnPauseTimer>(this));
+    AddTimer.Add(Callback<void(float)>::Bind<&GameTimer::OnAddTimer>(this));
+}
+
+void GameTimer::OnDeactivate() {
+    StartTimer.Remove(Callback<void(float)>::Bind<&GameTimer::OnStartTimer>(this));
+    PauseTimer.Remove(Callback<void(bool)>::Bind<&GameTimer::OnPauseTimer>(this));
+    AddTimer.Remove(Callback<void(float)>::Bind<&GameTimer::OnAddTimer>(this));
+}
+
+void GameTimer::OnStartTimer(float seconds) {
+    currentTime = seconds;
+    Show(seconds);
+    updateTime = true;
+}
+
+void GameTimer::OnUpdate() {
+    if (!updateTime) return;
+    currentTime -= Time().deltaTime;
+    if (currentTime <= 0.0f) {
+        updateTime = false;
+        currentTime = 0.0f;
+        if (!TimerOut.Empty()) TimerOut.Raise();
+    }
+    Show(currentTime);
+}
+
+void GameTimer::Show(float seconds) {
+    // The whole part, truncated towards zero.
+    if (engine::TextLabel* label = countdownText.Get())
+        label->text = std::to_string(static_cast<long long>(seconds)) + "s";
+}
+
+}  // namespace game

@@ -1,13 +1,39 @@
 #pragma once
 
 #include "engine/core/callback_list.h"
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+#include <vector>
+
+namespace engine {
+class RigidBody;
+}
 
 namespace game {
 
-// A carrier that rides the belts with its ingredient.
-class Attachment {
+class LevelBlock;
+
+// A carrier: a small rigid body that the belts push along the board with its ingredient.
+class Attachment : public engine::Component {
 public:
+    // A bin threw a carrier away; the ingredient riding it flies off the board.
     static inline engine::Hook<Attachment*> Throwed;
+
+    engine::Ref<engine::RigidBody> rb;
+    // The distinct blocks entered, in order of first entry; the last is the current block.
+    std::vector<engine::Ref<LevelBlock>> blockPath;
+
+    // Prepares a carrier fresh from the pool: no gravity, at rest, y motion and every rotation
+    // frozen, no block path. A carrier without a rigid body is left untouched.
+    void Initialize();
+    // Appends the block unless it is already on the path.
+    void SetLevelBlock(LevelBlock* newLevelBlock);
+    // The current block, or null.
+    LevelBlock* GetLevelBlock() const;
+    // Announces the throw, then hands the carrier back to the spawning manager.
+    void ThrowAttach();
+    void DespawnSelf();
 };
 
 }  // namespace game

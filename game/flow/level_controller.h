@@ -1,13 +1,22 @@
 #pragma once
 
 #include "engine/core/callback_list.h"
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/tween/tween.h"
+
+namespace engine {
+class ParticleEffect;
+}
 
 namespace game {
 
 class LevelData;
 
-// Runs one level from its loading to its end. Its lists are declared here for every part that meets it.
-class LevelController {
+// Runs one level from its loading to its end: hands the level to the board, item and recipe
+// managers in order, gives the belts a start burst, and at the end celebrates, decides, announces
+// and clears.
+class LevelController : public engine::Component {
 public:
     static inline engine::Event<LevelController, LevelData*, LevelController*> LevelSpawned;
     static inline engine::Event<LevelController, LevelData*, LevelController*> LevelCleared;
@@ -16,6 +25,28 @@ public:
     static inline engine::Hook<> EndLevel;
     static inline engine::Hook<LevelData*> SetUpSceneZoom;
     static inline engine::QueryHook<bool> IsLevelRunning;
+
+    // Played when a level ends with a complete recipe.
+    engine::Ref<engine::ParticleEffect> confetti;
+    engine::Sequence startSpeedTween;
+    bool levelRunning = false;
+
+    LevelData* CurrentLevel() const { return _levelData; }
+    void ClearLevel();
+
+protected:
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+private:
+    void OnLoadLevelData(LevelData* levelData);
+    void OnEndLevel();
+    bool OnIsLevelRunning() { return levelRunning; }
+    void SpeedUpStart();
+    engine::Routine EndRoutine();
+
+    LevelData* _levelData = nullptr;
+    engine::RoutineHandle endRoutine_;
 };
 
 }  // namespace game

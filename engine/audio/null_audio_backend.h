@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/audio/audio_backend.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Plays nothing and remembers what it was asked to play, so tests can assert on it. Long
+// headless runs switch `recording` off to keep the record from growing.
+class NullAudioBackend : public AudioBackend {
+public:
+    struct Played {
+        std::string clip;
+        double time;
+        float volume;
+        bool oneShot;
+        std::string object;  // name of the source's object
+    };
+
+    bool recording = true;
+
+    void Play(const AudioSource& source, const AudioClip& clip, float volume, bool oneShot,
+              double time) override;
+    void Stop(const AudioSource& source, double time) override;
+
+    const std::vector<Played>& PlayedClips() const { return played_; }
+    // How many times a clip of that name was played.
+    std::size_t CountOf(std::string_view clip) const;
+    std::size_t StopCount() const { return stops_; }
+    void Clear();
+
+private:
+    std::vector<Played> played_;
+    std::size_t stops_ = 0;
+};
+
+}  // namespace engine

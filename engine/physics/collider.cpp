@@ -1,0 +1,90 @@
+#include "engine/physics/collider.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/log/log.h"
+#include "engine/physics/bullet_math.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+using namespace physics_detail;
+
+Collider::Collider(WorldShape::Kind kind) : kind_(kind) {
+    if (kind_ == WorldShape::Kind::Box) {
+        shape_ = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
+    } else {
+        shape_ = std::make_unique<btSphereShape>(0.5f);
+    }
+    shape_->setUserPointer(this);
+    object_ = std::make_unique<btCollisionObject>();
+    object_->setCollisionShape(shape_.get());
+    object_->setUserPointer(this);
+    object_->setUserIndex(kTagCollider);
+}
+
+Collider::~Collider() {
+    if (world_ != nullptr) world_->Unregister(*this);
+}
+
+void Collider::SetTrigger(bool trigger) {
+    if (trigger_ == trigger) return;
+    trigger_ = trigger;
+    geometryDirty_ = true;
+}
+
+void Collider::SetCenter(const Vec3& center) {
+    if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z)) {
+        log::Error("{} on '{}': centre {} is not finite; keeping {}", TypeName(), Object().Name(),
+                   ToString(center), ToString(center_));
+        return;
+    }
+    if (center == center_) return;
+    center_ = center;
+    geometryDirty_ = true;
+}
+
+RigidBody* Collider::AttachedRigidBody() const {
+    if (world_ != nullptr && !needsResolve_) return body_;
+    for (const Transform* t = &GetTransform(); t != nullptr; t = t->Parent()) {
+        for (const auto& c : t->Owner().Components()) {
+            auto* body = dynamic_cast<RigidBody*>(c.get());
+            if (body != nullptr && body->IsSimulated()) return body;
+        }
+    }
+    return nullptr;
+}
+
+WorldShape Collider::ComputeWorldShape() const {
+    const Transform& t = GetTransform();
+    const Vec3 scale = t.LossyScale();
+    const Quat rotation = t.Rotation();
+    const Vec3 center = t.Position() + rotation * (scale * center_);
+    if (kind_ == WorldShape::Kind::Box) {
+        return WorldShape::Box(center, rotation, 0.5f * glm::abs(size_ * scale));
+    }
+    const Vec3 s = glm::abs(scale);
+    return WorldShape::Sphere(center, radius_ * std::max({s.x, s.y, s.z}));
+}
+
+Bounds Collider::WorldBounds() const { return ComputeWorldShape().Aabb(); }
+
+void Collider::OnActivate() {
+    PhysicsWorld* world = PhysicsWorld::Of(GetScene());
+    if (world == nullptr) {
+        log::Warning("{} on '{}' is not simulated: its scene has no PhysicsWorld", TypeName(),
+                     Object().Name());
+        return;
+    }
+    world->Register(*this);
+}
+
+void Collider::OnDeactivate() {
+    if (world_ != nullptr) world_->Unregister(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/math/math.h"
+#include "engine/physics/world_shape.h"
+
+#include <cstdint>
+#include <memory>
+
+class btCollisionObject;
+class btCollisionShape;
+
+namespace engine {
+
+class PhysicsWorld;
+class RigidBody;
+
+// A shape on a scene object, for solid contacts, trigger volumes and ray casts. It takes part
+// while it is active and enabled (SetEnabled switches it on and off). It belongs to the rigid
+// body on its own object or, failing that, on the nearest parent; with none it is static and
+// follows its transform when code moves it. The transform's scale scales the shape.
+//
+// A trigger never pushes anything: it reports overlaps through the trigger callbacks of the
+// components on both objects, as long as at least one of the two colliders has a rigid body.
+class Collider : public Component {
+public:
+    ~Collider() override;
+
+    bool IsTrigger() const { return trigger_; }
+    void SetTrigger(bool trigger);
+    // Offset of the shape's centre from the object's origin, in the object's own axes.
+    const Vec3& Center() const { return center_; }
+    void SetCenter(const Vec3& center);
+
+    // The rigid body this collider belongs to (see above), or null for a static collider.
+    RigidBody* AttachedRigidBody() const;
+    // Axis-aligned box around the shape as the transform places it now.
+    Bounds WorldBounds() const;
+    // The shape as the transform places it now.
+    WorldShape ComputeWorldShape() const;
+
+protected:
+    explicit Collider(WorldShape::Kind kind);
+    void OnActivate() final;
+    void OnDeactivate() final;
+    // A dimension changed: the world refreshes the shape before anything reads it.
+    void MarkGeometryChanged() { geometryDirty_ = true; }
+
+    Vec3 size_{1.0f};     // box
+    float radius_ = 0.5f;  // sphere
+
+private:
+    friend class PhysicsWorld;
+    friend class RigidBody;
+
+    enum class Placement { None, Standalone, InBody };
+
+    const WorldShape::Kind kind_;
+    Vec3 center_{0.0f};
+    bool trigger_ = false;
+
+    // Simulation state, owned by the world while registered.
+    std::unique_ptr<btCollisionShape> shape_;
+    std::unique_ptr<btCollisionObject> object_;  // used when the collider is not in a body
+    PhysicsWorld* world_ = nullptr;
+    RigidBody* body_ = nullptr;  // resolved attachment
+    Placement placement_ = Placement::None;
+    WorldShape worldShape_;          // exact shape, refreshed with the transform
+    Vec3 bodyOffset_{0.0f};          // placement inside `body_`
+    Quat bodyRotation_ = QuatIdentity();
+    Vec3 shapeDims_{-1.0f};          // half extents (box) or radius in x (sphere) now in use
+    std::uint64_t syncedStamp_ = 0;
+    std::uint32_t serial_ = 0;       // registration order; 0 while unregistered
+    int syncedLayer_ = -1;
+    bool placedTrigger_ = false;
+    bool geometryDirty_ = true;
+    bool needsResolve_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,683 @@
+#include "engine/physics/physics_world.h"
+
+#include "engine/core/callback_dispatch.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/log/log.h"
+#include "engine/physics/bullet_math.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+// Bullet's usual box margin, reduced for boxes thinner than twice of it.
+constexpr float kBoxMargin = 0.04f;
+// Placements of a collider inside its body closer than this count as unchanged.
+constexpr float kPlacementTolerance = 1e-6f;
+
+bool Eligible(const GameObject& o) { return o.ActiveInHierarchy() && !o.IsDestroying(); }
+
+bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
+
+template <typename T>
+void EraseValue(std::vector<T*>& v, T* value) {
+    auto it = std::find(v.begin(), v.end(), value);
+    if (it != v.end()) v.erase(it);
+}
+
+int ChildIndex(const btCompoundShape& compound, const btCollisionShape* shape) {
+    for (int i = 0; i < compound.getNumChildShapes(); ++i)
+        if (compound.getChildShape(i) == shape) return i;
+    return -1;
+}
+
+bool Near(const Vec3& a, const Vec3& b) {
+    const Vec3 d = glm::abs(a - b);
+    return d.x <= kPlacementTolerance && d.y <= kPlacementTolerance && d.z <= kPlacementTolerance;
+}
+bool Near(const Quat& a, const Quat& b) {
+    return std::fabs(a.x - b.x) <= kPlacementTolerance &&
+           std::fabs(a.y - b.y) <= kPlacementTolerance &&
+           std::fabs(a.z - b.z) <= kPlacementTolerance &&
+           std::fabs(a.w - b.w) <= kPlacementTolerance;
+}
+
+// Where a solid collider sits inside its body, in the body's own (unscaled) frame.
+void BodyPlacement(const Collider& c, const RigidBody& body, const WorldShape& shape,
+                   Vec3& offset, Quat& rotation) {
+    if (&body.Object() == &c.Object()) {
+        // Computed without the round trip through world space, so it never jitters.
+        offset = c.GetTransform().LossyScale() * c.Center();
+        rotation = QuatIdentity();
+        return;
+    }
+    const Transform& bt = body.GetTransform();
+    const Quat inverse = glm::inverse(bt.Rotation());
+    offset = inverse * (shape.center - bt.Position());
+    rotation = glm::normalize(inverse * c.GetTransform().Rotation());
+}
+
+RigidBody* FindBody(const Collider& c) {
+    for (const Transform* t = &c.GetTransform(); t != nullptr; t = t->Parent()) {
+        for (const auto& comp : t->Owner().Components()) {
+            auto* body = dynamic_cast<RigidBody*>(comp.get());
+            if (body != nullptr && body->IsSimulated()) return body;
+        }
+    }
+    return nullptr;
+}
+
+int LayerOf(const btCollisionObject& o) {
+    const void* p = o.getUserPointer();
+    if (o.getUserIndex() == kTagBody) return static_cast<const RigidBody*>(p)->Object().Layer();
+    return static_cast<const Collider*>(p)->Object().Layer();
+}
+
+}  // namespace
+
+// Skips contact generation for pairs that must not touch: triggers and filtered layers.
+class PhysicsWorld::Dispatcher final : public btCollisionDispatcher {
+public:
+    Dispatcher(btCollisionConfiguration* configuration, const PhysicsWorld& world)
+        : btCollisionDispatcher(configuration), world_(world) {}
+
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (!a->hasContactResponse() || !b->hasContactResponse()) return false;
+        if (!world_.LayersCollideObjects(*a, *b)) return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+
+private:
+    const PhysicsWorld& world_;
+};
+
+PhysicsWorld::PhysicsWorld()
+    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<Dispatcher>(configuration_.get(), *this)),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), configuration_.get())) {
+    world_->setGravity(ToBt(gravity_));
+    // Static colliders and triggers are kept up to date by SyncTransforms, not every step.
+    world_->setForceUpdateAllAabbs(false);
+    layerMatrix_.fill(0xFFFFFFFFu);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Normally empty: the scene deactivates every component before it drops its systems.
+    for (Collider* c : colliders_) {
+        Unplace(*c);
+        c->body_ = nullptr;
+        c->world_ = nullptr;
+        c->serial_ = 0;
+    }
+    for (RigidBody* b : bodies_) {
+        RemoveBodyFromSimulation(*b);
+        b->world_ = nullptr;
+    }
+    colliders_.clear();
+    bodies_.clear();
+}
+
+PhysicsWorld* PhysicsWorld::Of(const Scene& scene) { return scene.GetSystem<PhysicsWorld>(); }
+
+void PhysicsWorld::SetGravity(const Vec3& gravity) {
+    gravity_ = gravity;
+    world_->setGravity(ToBt(gravity));
+    for (RigidBody* b : bodies_) {
+        b->ApplyGravity();
+        if (b->useGravity_ && !b->kinematic_) b->body_->activate(true);
+    }
+}
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+    if (!ValidLayer(a) || !ValidLayer(b)) {
+        log::Error("PhysicsWorld::SetLayerCollision: layers {} and {} must be within 0..31", a, b);
+        return;
+    }
+    const auto bitA = 1u << static_cast<unsigned>(a);
+    const auto bitB = 1u << static_cast<unsigned>(b);
+    if (collide) {
+        layerMatrix_[static_cast<std::size_t>(a)] |= bitB;
+        layerMatrix_[static_cast<std::size_t>(b)] |= bitA;
+    } else {
+        layerMatrix_[static_cast<std::size_t>(a)] &= ~bitB;
+        layerMatrix_[static_cast<std::size_t>(b)] &= ~bitA;
+    }
+    // Contacts found under the old rule must not linger.
+    for (RigidBody* body : bodies_) CleanContacts(*body->body_);
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    if (!ValidLayer(a) || !ValidLayer(b)) return true;
+    return ((layerMatrix_[static_cast<std::size_t>(a)] >> static_cast<unsigned>(b)) & 1u) != 0;
+}
+
+bool PhysicsWorld::LayersCollideObjects(const btCollisionObject& a,
+                                        const btCollisionObject& b) const {
+    return LayersCollide(LayerOf(a), LayerOf(b));
+}
+
+std::size_t PhysicsWorld::OverlapCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(overlaps_.begin(), overlaps_.end(), [](const Overlap& o) { return !o.dead; }));
+}
+
+// ---- registration ----------------------------------------------------------------------------
+
+void PhysicsWorld::Register(Collider& c) {
+    c.world_ = this;
+    c.serial_ = nextSerial_++;
+    if (nextSerial_ == 0) nextSerial_ = 1;
+    c.body_ = nullptr;
+    c.placement_ = Collider::Placement::None;
+    c.needsResolve_ = true;
+    c.geometryDirty_ = true;
+    c.syncedStamp_ = 0;
+    colliders_.push_back(&c);
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+    Unplace(c);
+    c.body_ = nullptr;
+    EraseValue(colliders_, &c);
+    // Overlaps it was part of end now; those already announced owe a leave.
+    for (Overlap& o : overlaps_) {
+        if (o.dead || (o.a != &c && o.b != &c)) continue;
+        o.dead = true;
+        if (o.announcedA || o.announcedB) {
+            leaves_.push_back(Leave{Ref<Collider>(o.a), Ref<Collider>(o.b), o.announcedA,
+                                    o.announcedB, false});
+        }
+    }
+    c.world_ = nullptr;
+    c.serial_ = 0;
+    c.needsResolve_ = true;
+    c.geometryDirty_ = true;
+    c.syncedLayer_ = -1;
+}
+
+void PhysicsWorld::Register(RigidBody& b) {
+    b.world_ = this;
+    bodies_.push_back(&b);
+    AddBodyToSimulation(b);
+    // Colliders below it may now belong to it instead of a body further up, or to none.
+    auto mark = [this](auto& self, GameObject& o) -> void {
+        for (const auto& comp : o.Components()) {
+            auto* c = dynamic_cast<Collider*>(comp.get());
+            if (c != nullptr && c->world_ == this) c->needsResolve_ = true;
+        }
+        for (Transform* child : o.GetTransform().Children()) self(self, child->Owner());
+    };
+    mark(mark, b.Object());
+}
+
+void PhysicsWorld::Unregister(RigidBody& b) {
+    scratch_.assign(b.colliders_.begin(), b.colliders_.end());
+    for (Collider* c : scratch_) {
+        Unplace(*c);
+        c->body_ = nullptr;
+        c->needsResolve_ = true;
+    }
+    scratch_.clear();
+    RemoveBodyFromSimulation(b);
+    EraseValue(bodies_, &b);
+    b.world_ = nullptr;
+    b.syncedStamp_ = 0;
+    b.syncedLayer_ = -1;
+}
+
+void PhysicsWorld::AddBodyToSimulation(RigidBody& b) {
+    btRigidBody& rb = *b.body_;
+    const Transform& t = b.GetTransform();
+    const btTransform pose = ToBt(t.Position(), t.Rotation());
+    rb.setWorldTransform(pose);
+    rb.setInterpolationWorldTransform(pose);
+    b.ApplyMassProperties();
+    b.ApplyFactors();
+    world_->addRigidBody(&rb, kGroupBody, kMaskBody);
+    if (b.kinematic_) {
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        rb.forceActivationState(ACTIVE_TAG);
+        rb.activate(true);
+    }
+    b.ApplyGravity();
+    b.syncedStamp_ = t.ChangeStamp();
+    b.syncedLayer_ = b.Object().Layer();
+}
+
+void PhysicsWorld::RemoveBodyFromSimulation(RigidBody& b) { world_->removeRigidBody(b.body_.get()); }
+
+void PhysicsWorld::BodyShapeChanged(RigidBody& b) {
+    b.ApplyMassProperties();
+    if (b.body_->getBroadphaseHandle() != nullptr) world_->updateSingleAabb(b.body_.get());
+}
+
+// ---- placement in the simulation -------------------------------------------------------------
+
+void PhysicsWorld::Place(Collider& c) {
+    if (c.body_ != nullptr && !c.trigger_) {
+        Vec3 offset;
+        Quat rotation;
+        BodyPlacement(c, *c.body_, c.worldShape_, offset, rotation);
+        c.bodyOffset_ = offset;
+        c.bodyRotation_ = rotation;
+        c.body_->compound_->addChildShape(ToBt(offset, rotation), c.shape_.get());
+        c.body_->colliders_.push_back(&c);
+        c.placement_ = Collider::Placement::InBody;
+        BodyShapeChanged(*c.body_);
+    } else {
+        // Static colliders and the triggers of bodies are objects of their own, moved by us.
+        btCollisionObject& o = *c.object_;
+        int flags = c.body_ != nullptr ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                       : btCollisionObject::CF_STATIC_OBJECT;
+        if (c.trigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        o.setCollisionFlags(flags);
+        o.setWorldTransform(ToBt(c.worldShape_.center, c.GetTransform().Rotation()));
+        // Not "active": the step leaves their bounds alone, SyncTransforms updates them.
+        o.forceActivationState(ISLAND_SLEEPING);
+        const bool attached = c.body_ != nullptr;
+        world_->addCollisionObject(&o, attached ? kGroupBody : kGroupStatic,
+                                   attached ? kMaskBody : kMaskStatic);
+        if (attached) c.body_->colliders_.push_back(&c);
+        c.placement_ = Collider::Placement::Standalone;
+    }
+    c.placedTrigger_ = c.trigger_;
+    c.syncedLayer_ = c.Object().Layer();
+}
+
+void PhysicsWorld::Unplace(Collider& c) {
+    switch (c.placement_) {
+        case Collider::Placement::None:
+            return;
+        case Collider::Placement::InBody:
+            c.body_->compound_->removeChildShape(c.shape_.get());
+            EraseValue(c.body_->colliders_, &c);
+            BodyShapeChanged(*c.body_);
+            break;
+        case Collider::Placement::Standalone:
+            world_->removeCollisionObject(c.object_.get());
+            if (c.body_ != nullptr) EraseValue(c.body_->colliders_, &c);
+            break;
+    }
+    c.placement_ = Collider::Placement::None;
+}
+
+bool PhysicsWorld::RefreshShape(Collider& c, const WorldShape& shape) {
+    if (c.kind_ == WorldShape::Kind::Box) {
+        const Vec3 half = shape.halfExtents;
+        if (half == c.shapeDims_) return false;
+        auto& box = static_cast<btBoxShape&>(*c.shape_);
+        const float margin = std::min(kBoxMargin, 0.5f * std::min({half.x, half.y, half.z}));
+        box.setMargin(margin);
+        box.setImplicitShapeDimensions(ToBt(half) - btVector3(margin, margin, margin));
+        c.shapeDims_ = half;
+        return true;
+    }
+    if (shape.radius == c.shapeDims_.x) return false;
+    static_cast<btSphereShape&>(*c.shape_).setUnscaledRadius(shape.radius);
+    c.shapeDims_ = Vec3(shape.radius, 0.0f, 0.0f);
+    return true;
+}
+
+void PhysicsWorld::CleanContacts(btCollisionObject& object) {
+    if (btBroadphaseProxy* proxy = object.getBroadphaseHandle())
+        world_->getPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
+}
+
+// ---- transforms -> simulation ----------------------------------------------------------------
+
+void PhysicsWorld::SyncTransforms() {
+    for (RigidBody* b : bodies_) SyncBody(*b);
+    for (Collider* c : colliders_) SyncCollider(*c);
+}
+
+void PhysicsWorld::SyncBody(RigidBody& b) {
+    const Transform& t = b.GetTransform();
+    const std::uint64_t stamp = t.ChangeStamp();
+    if (stamp != b.syncedStamp_) {
+        const btTransform pose = ToBt(t.Position(), t.Rotation());
+        btRigidBody& rb = *b.body_;
+        rb.setWorldTransform(pose);
+        // A kinematic body keeps its previous pose as the start of the step, so the step knows
+        // how fast it moved; a dynamic one is simply put there.
+        if (!b.kinematic_) {
+            rb.setInterpolationWorldTransform(pose);
+            rb.activate(true);
+        }
+        world_->updateSingleAabb(&rb);
+        b.syncedStamp_ = stamp;
+    }
+    const int layer = b.Object().Layer();
+    if (layer != b.syncedLayer_) {
+        if (b.syncedLayer_ >= 0) CleanContacts(*b.body_);
+        b.syncedLayer_ = layer;
+    }
+}
+
+void PhysicsWorld::SyncCollider(Collider& c) {
+    const std::uint64_t stamp = c.GetTransform().ChangeStamp();
+    const bool moved = stamp != c.syncedStamp_;
+    const bool ownBody = c.body_ != nullptr && &c.body_->Object() == &c.Object();
+    bool place = c.placement_ == Collider::Placement::None;
+    // A move may be a new parent, and with it another body.
+    if (c.needsResolve_ || (moved && !ownBody)) {
+        c.needsResolve_ = false;
+        RigidBody* body = FindBody(c);
+        if (body != c.body_) {
+            Unplace(c);
+            c.body_ = body;
+            place = true;
+        }
+    }
+    if (!place && c.placedTrigger_ != c.trigger_) {
+        Unplace(c);
+        place = true;
+    }
+    if (place || moved || c.geometryDirty_) {
+        c.worldShape_ = c.ComputeWorldShape();
+        const bool resized = RefreshShape(c, c.worldShape_);
+        if (place) {
+            Place(c);
+        } else if (c.placement_ == Collider::Placement::InBody) {
+            Vec3 offset;
+            Quat rotation;
+            BodyPlacement(c, *c.body_, c.worldShape_, offset, rotation);
+            if (resized || !Near(offset, c.bodyOffset_) || !Near(rotation, c.bodyRotation_)) {
+                c.bodyOffset_ = offset;
+                c.bodyRotation_ = rotation;
+                btCompoundShape& compound = *c.body_->compound_;
+                const int index = ChildIndex(compound, c.shape_.get());
+                if (index >= 0) compound.updateChildTransform(index, ToBt(offset, rotation), true);
+                BodyShapeChanged(*c.body_);
+            }
+        } else {
+            c.object_->setWorldTransform(
+                ToBt(c.worldShape_.center, c.GetTransform().Rotation()));
+            world_->updateSingleAabb(c.object_.get());
+        }
+        c.syncedStamp_ = stamp;
+        c.geometryDirty_ = false;
+    }
+    const int layer = c.Object().Layer();
+    if (layer != c.syncedLayer_) {
+        if (c.placement_ == Collider::Placement::Standalone && !c.trigger_)
+            CleanContacts(*c.object_);
+        c.syncedLayer_ = layer;
+    }
+}
+
+// ---- stepping --------------------------------------------------------------------------------
+
+void PhysicsWorld::PhysicsStage(float fixedDelta) {
+    if (!(fixedDelta > 0.0f)) return;
+    if (!leaves_.empty()) DeliverLeaves(nullptr);
+
+    for (RigidBody* b : bodies_) {
+        if (!b->pendingPosition_ && !b->pendingRotation_) continue;
+        Transform& t = b->GetTransform();
+        if (b->pendingPosition_) t.SetPosition(*b->pendingPosition_);
+        if (b->pendingRotation_) t.SetRotation(*b->pendingRotation_);
+        b->pendingPosition_.reset();
+        b->pendingRotation_.reset();
+    }
+    SyncTransforms();
+    for (RigidBody* b : bodies_) {
+        b->MaskFrozenVelocity();
+        b->awake_ = !b->kinematic_ && b->body_->isActive();
+    }
+
+    world_->stepSimulation(fixedDelta, 0);
+
+    WriteBack();
+    // Children of bodies that moved, triggers of bodies and kinematic bodies under them.
+    SyncTransforms();
+    UpdateOverlaps();
+    DeliverEvents();
+    if (!leaves_.empty()) DeliverLeaves(nullptr);
+}
+
+void PhysicsWorld::WriteBack() {
+    for (RigidBody* b : bodies_) {
+        if (b->kinematic_) continue;
+        const btRigidBody& rb = *b->body_;
+        // A body that fell asleep in this step still moved in it.
+        if (!b->awake_ && !rb.isActive()) continue;
+        b->awake_ = true;
+        const btTransform& pose = rb.getWorldTransform();
+        Transform& t = b->GetTransform();
+        t.SetPosition(FromBt(pose.getOrigin()));
+        if (!HasAll(b->constraints_, RigidBodyConstraints::FreezeRotation))
+            t.SetRotation(FromBt(pose.getRotation()));
+    }
+    // Stamps only after every write: a body under another body moves with it.
+    for (RigidBody* b : bodies_) {
+        if (b->kinematic_ || !b->awake_) continue;
+        b->syncedStamp_ = b->GetTransform().ChangeStamp();
+        world_->updateSingleAabb(b->body_.get());
+    }
+}
+
+void PhysicsWorld::UpdateOverlaps() {
+    found_.clear();
+    auto consider = [this](Collider& x, Collider& y) {
+        if (x.body_ == y.body_) return;  // two static colliders, or parts of one body
+        // An object on its way out leaves its overlaps now rather than at the end of the frame.
+        if (x.Object().IsDestroying() || y.Object().IsDestroying()) return;
+        if (!LayersCollide(x.Object().Layer(), y.Object().Layer())) return;
+        if (!Overlaps(x.worldShape_, y.worldShape_)) return;
+        Overlap o;
+        if (x.serial_ < y.serial_) {
+            o.a = &x;
+            o.b = &y;
+        } else {
+            o.a = &y;
+            o.b = &x;
+        }
+        o.key = (static_cast<std::uint64_t>(o.a->serial_) << 32) | o.b->serial_;
+        found_.push_back(o);
+    };
+    btBroadphasePairArray& pairs = world_->getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        const auto* p = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+        const auto* q = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+        const bool pBody = p->getUserIndex() == kTagBody;
+        const bool qBody = q->getUserIndex() == kTagBody;
+        if (pBody && qBody) continue;  // solid against solid: contacts, not triggers
+        if (pBody || qBody) {
+            auto& body = *static_cast<RigidBody*>((pBody ? p : q)->getUserPointer());
+            auto& other = *static_cast<Collider*>((pBody ? q : p)->getUserPointer());
+            if (!other.placedTrigger_) continue;
+            for (Collider* part : body.colliders_)
+                if (part->placement_ == Collider::Placement::InBody) consider(*part, other);
+            continue;
+        }
+        auto& x = *static_cast<Collider*>(p->getUserPointer());
+        auto& y = *static_cast<Collider*>(q->getUserPointer());
+        if (x.placedTrigger_ || y.placedTrigger_) consider(x, y);
+    }
+    std::sort(found_.begin(), found_.end(),
+              [](const Overlap& l, const Overlap& r) { return l.key < r.key; });
+
+    // Compare with the overlaps of the last step, both sorted by key.
+    events_.clear();
+    stepLeaves_.clear();
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < overlaps_.size() || j < found_.size()) {
+        if (i < overlaps_.size() && overlaps_[i].dead) {
+            ++i;
+            continue;
+        }
+        if (j >= found_.size() || (i < overlaps_.size() && overlaps_[i].key < found_[j].key)) {
+            const Overlap& old = overlaps_[i++];
+            stepLeaves_.push_back(Leave{Ref<Collider>(old.a), Ref<Collider>(old.b),
+                                        old.announcedA, old.announcedB, false});
+        } else if (i >= overlaps_.size() || found_[j].key < overlaps_[i].key) {
+            events_.push_back(Event{Phase::Enter, j++});
+        } else {
+            found_[j].announcedA = overlaps_[i].announcedA;
+            found_[j].announcedB = overlaps_[i].announcedB;
+            events_.push_back(Event{Phase::Stay, j++});
+            ++i;
+        }
+    }
+    std::swap(overlaps_, found_);
+}
+
+// ---- trigger callbacks -----------------------------------------------------------------------
+
+void PhysicsWorld::DeliverEvents() {
+    ++delivering_;
+    for (std::size_t i = 0; i < stepLeaves_.size(); ++i) DeliverLeave(stepLeaves_[i]);
+    stepLeaves_.clear();
+    for (const Event& e : events_) {
+        for (int side = 0; side < 2; ++side) {
+            if (overlaps_[e.index].dead) break;
+            Overlap& o = overlaps_[e.index];
+            if (e.phase == Phase::Enter) (side == 0 ? o.announcedA : o.announcedB) = true;
+            Collider& receiver = side == 0 ? *o.a : *o.b;
+            Collider& other = side == 0 ? *o.b : *o.a;
+            GameObject& object = receiver.Object();
+            // While the overlap is current both colliders are registered, so both are alive.
+            for (std::size_t k = 0; k < object.Components().size(); ++k) {
+                if (overlaps_[e.index].dead || !Eligible(object)) break;
+                Component& comp = *object.Components()[k];
+                if (!comp.IsActiveAndEnabled()) continue;
+                if (e.phase == Phase::Enter) {
+                    CallbackDispatch::TriggerEnter(comp, other);
+                } else {
+                    CallbackDispatch::TriggerStay(comp, other);
+                }
+            }
+        }
+    }
+    events_.clear();
+    --delivering_;
+}
+
+void PhysicsWorld::DeliverLeave(Leave& leave) {
+    for (int side = 0; side < 2; ++side) {
+        if (!(side == 0 ? leave.toA : leave.toB)) continue;
+        Collider* receiver = (side == 0 ? leave.a : leave.b).Get();
+        if (receiver == nullptr) continue;
+        GameObject& object = receiver->Object();
+        for (std::size_t k = 0;; ++k) {
+            // A callback may have destroyed either collider.
+            Collider* a = leave.a.Get();
+            Collider* b = leave.b.Get();
+            if (a == nullptr || b == nullptr || !Eligible(object)) break;
+            if (k >= object.Components().size()) break;
+            Component& comp = *object.Components()[k];
+            if (comp.IsActiveAndEnabled()) CallbackDispatch::TriggerLeave(comp, side == 0 ? *b : *a);
+        }
+    }
+}
+
+void PhysicsWorld::DeliverLeaves(const GameObject* onlyFor) {
+    ++delivering_;
+    // Index loop: a leave may switch off more colliders and owe more leaves.
+    for (std::size_t i = 0; i < leaves_.size(); ++i) {
+        if (leaves_[i].done) continue;
+        if (onlyFor != nullptr) {
+            const Collider* a = leaves_[i].a.Get();
+            const Collider* b = leaves_[i].b.Get();
+            const bool mine = (a != nullptr && &a->Object() == onlyFor) ||
+                              (b != nullptr && &b->Object() == onlyFor);
+            if (!mine) continue;
+        }
+        leaves_[i].done = true;
+        Leave copy = leaves_[i];
+        DeliverLeave(copy);
+    }
+    --delivering_;
+    if (delivering_ == 0) {
+        leaves_.erase(std::remove_if(leaves_.begin(), leaves_.end(),
+                                     [](const Leave& l) { return l.done; }),
+                      leaves_.end());
+    }
+}
+
+void PhysicsWorld::ObjectDestroying(GameObject& object) {
+    // The other side hears of it now, while the leaving collider still exists.
+    if (!leaves_.empty()) DeliverLeaves(&object);
+}
+
+// ---- ray casts -------------------------------------------------------------------------------
+
+struct PhysicsWorld::RayQuery final : btBroadphaseRayCallback {
+    RayQuery(const Ray& r, float length, std::uint32_t m, bool triggers)
+        : ray(r), maxDistance(length), mask(m), hitTriggers(triggers) {
+        const btVector3 dir = ToBt(ray.direction);
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT)
+                                                              : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < btScalar(0);
+        }
+        m_lambda_max = length;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == kTagBody) {
+            const auto* body = static_cast<const RigidBody*>(o->getUserPointer());
+            for (Collider* part : body->colliders_)
+                if (part->placement_ == Collider::Placement::InBody) Consider(*part);
+        } else {
+            Consider(*static_cast<Collider*>(o->getUserPointer()));
+        }
+        return true;
+    }
+
+    void Consider(Collider& c) {
+        if (c.IsTrigger() && !hitTriggers) return;
+        const int layer = c.Object().Layer();
+        if (!ValidLayer(layer) || (mask & layers::Mask(layer)) == 0) return;
+        const std::optional<ShapeHit> h = engine::Raycast(c.worldShape_, ray, maxDistance);
+        if (!h) return;
+        if (best == nullptr || h->distance < hit.distance ||
+            (h->distance == hit.distance && c.serial_ < best->serial_)) {
+            best = &c;
+            hit = *h;
+        }
+    }
+
+    Ray ray;
+    float maxDistance;
+    std::uint32_t mask;
+    bool hitTriggers;
+    Collider* best = nullptr;
+    ShapeHit hit;
+};
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance,
+                                                std::uint32_t layerMask, bool hitTriggers) {
+    const float length = glm::length(ray.direction);
+    if (!(length > 0.0f) || !std::isfinite(length) || std::isnan(maxDistance) ||
+        maxDistance < 0.0f) {
+        return std::nullopt;
+    }
+    SyncTransforms();
+    const float reach = std::min(maxDistance, kMaxRayLength);
+    const Ray unit{ray.origin, ray.direction / length};
+    RayQuery query(unit, reach, layerMask, hitTriggers);
+    broadphase_->rayTest(ToBt(unit.origin), ToBt(unit.GetPoint(reach)), query);
+    if (query.best == nullptr) return std::nullopt;
+    RaycastHit hit;
+    hit.collider = Ref<Collider>(query.best);
+    hit.distance = query.hit.distance;
+    hit.point = unit.GetPoint(query.hit.distance);
+    hit.normal = query.hit.normal;
+    return hit;
+}
+
+}  // namespace engine

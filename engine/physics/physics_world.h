@@ -1,0 +1,158 @@
+#pragma once
+
+#include "engine/core/layers.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene_system.h"
+#include "engine/math/math.h"
+#include "engine/physics/world_shape.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class btBroadphaseInterface;
+class btCollisionConfiguration;
+class btCollisionObject;
+class btConstraintSolver;
+class btDiscreteDynamicsWorld;
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class RigidBody;
+class Scene;
+
+struct RaycastHit {
+    Ref<Collider> collider;
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f};
+    float distance = 0.0f;
+};
+
+// The physics simulation of one scene (add it with scene.AddSystem<PhysicsWorld>() before the
+// scene starts). It steps once per physics step of the scene, after the components' physics-step
+// callbacks:
+//   1. leaves owed by colliders switched off, deactivated or destroyed since the last step;
+//   2. bodies catch up with transforms moved by code (kinematic bodies follow, dynamic bodies
+//      are placed where code put them, static colliders move);
+//   3. one simulation step of the fixed delta;
+//   4. dynamic bodies write their pose back to their transforms;
+//   5. trigger overlaps: enter on the first step of an overlap, stay on every later step, leave
+//      on the first step without it, delivered in the order the pairs' colliders registered.
+// Single-threaded and deterministic: the same inputs give the same results, bit for bit.
+class PhysicsWorld : public SceneSystem {
+public:
+    static constexpr std::uint32_t kDefaultRaycastLayers =
+        layers::kAll & ~layers::Mask(layers::IgnoreRaycast);
+    static constexpr float kUnlimited = std::numeric_limits<float>::infinity();
+    // Rays of unlimited length are cut here.
+    static constexpr float kMaxRayLength = 1.0e5f;
+
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The scene's world, or null when it has none.
+    static PhysicsWorld* Of(const Scene& scene);
+
+    Vec3 Gravity() const { return gravity_; }
+    void SetGravity(const Vec3& gravity);
+
+    // Whether colliders on layers a and b touch at all (solid contacts and triggers). Solid
+    // contacts of a body use the layer of the body's object. Every pair collides by default.
+    void SetLayerCollision(int a, int b, bool collide);
+    bool LayersCollide(int a, int b) const;
+
+    // The nearest collider the ray enters within maxDistance whose object's layer is in
+    // layerMask. Triggers count only with hitTriggers; a ray that starts inside a collider does
+    // not hit that collider.
+    std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = kUnlimited,
+                                      std::uint32_t layerMask = kDefaultRaycastLayers,
+                                      bool hitTriggers = true);
+
+    // Brings the simulation in line with transforms and settings changed by code. Every step and
+    // every ray cast does this first.
+    void SyncTransforms();
+
+    std::size_t BodyCount() const { return bodies_.size(); }
+    std::size_t ColliderCount() const { return colliders_.size(); }
+    // Trigger overlaps reported by the last step (and still current).
+    std::size_t OverlapCount() const;
+
+    void PhysicsStage(float fixedDelta) override;
+    void ObjectDestroying(GameObject& object) override;
+
+private:
+    friend class Collider;
+    friend class RigidBody;
+    class Dispatcher;
+    struct RayQuery;
+
+    struct Overlap {
+        Collider* a = nullptr;  // registered before b
+        Collider* b = nullptr;
+        std::uint64_t key = 0;
+        bool dead = false;      // one side left the world while the pair was current
+        bool announcedA = false;
+        bool announcedB = false;
+    };
+    enum class Phase { Enter, Stay, Leave };
+    struct Event {
+        Phase phase;
+        std::size_t index;  // into overlaps_ (enter and stay)
+    };
+    struct Leave {
+        Ref<Collider> a;
+        Ref<Collider> b;
+        bool toA = true;
+        bool toB = true;
+        bool done = false;
+    };
+
+    void Register(Collider& collider);
+    void Unregister(Collider& collider);
+    void Register(RigidBody& body);
+    void Unregister(RigidBody& body);
+    void AddBodyToSimulation(RigidBody& body);
+    void RemoveBodyFromSimulation(RigidBody& body);
+    void BodyShapeChanged(RigidBody& body);
+
+    void SyncBody(RigidBody& body);
+    void SyncCollider(Collider& collider);
+    void Place(Collider& collider);
+    void Unplace(Collider& collider);
+    bool RefreshShape(Collider& collider, const WorldShape& shape);
+    void WriteBack();
+    void UpdateOverlaps();
+    void DeliverEvents();
+    void DeliverLeaves(const GameObject* onlyFor);
+    void DeliverLeave(Leave& leave);
+    void CleanContacts(btCollisionObject& object);
+    bool LayersCollideObjects(const btCollisionObject& a, const btCollisionObject& b) const;
+
+    std::unique_ptr<btCollisionConfiguration> configuration_;
+    std::unique_ptr<Dispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+
+    Vec3 gravity_{0.0f, -9.81f, 0.0f};
+    std::array<std::uint32_t, 32> layerMatrix_;
+    std::vector<RigidBody*> bodies_;     // registration order
+    std::vector<Collider*> colliders_;   // registration order
+    std::vector<Overlap> overlaps_;      // current trigger overlaps, sorted by key
+    std::vector<Overlap> found_;         // scratch of the overlap pass
+    std::vector<Event> events_;
+    std::vector<Leave> leaves_;          // owed leaves
+    std::vector<Leave> stepLeaves_;      // leaves found by the overlap pass
+    std::vector<Collider*> scratch_;
+    std::uint32_t nextSerial_ = 1;
+    int delivering_ = 0;
+};
+
+}  // namespace engine

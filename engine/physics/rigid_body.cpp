@@ -1,0 +1,205 @@
+#include "engine/physics/rigid_body.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/log/log.h"
+#include "engine/physics/bullet_math.h"
+#include "engine/physics/physics_world.h"
+
+#include <cmath>
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+// Below these speeds (units and radians per second) for two seconds a body falls asleep.
+constexpr float kSleepLinear = 0.1f;
+constexpr float kSleepAngular = 0.1f;
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
+
+RigidBody::RigidBody() : compound_(std::make_unique<btCompoundShape>(false)) {
+    btRigidBody::btRigidBodyConstructionInfo info(mass_, nullptr, compound_.get(),
+                                                  btVector3(0, 0, 0));
+    info.m_linearDamping = drag_;
+    info.m_angularDamping = angularDrag_;
+    info.m_linearSleepingThreshold = kSleepLinear;
+    info.m_angularSleepingThreshold = kSleepAngular;
+    body_ = std::make_unique<btRigidBody>(info);
+    body_->setUserPointer(this);
+    body_->setUserIndex(kTagBody);
+    ApplyMassProperties();
+}
+
+RigidBody::~RigidBody() {
+    if (world_ != nullptr) world_->Unregister(*this);
+}
+
+void RigidBody::SetMass(float mass) {
+    if (!(mass > 0.0f) || !std::isfinite(mass)) {
+        log::Error("RigidBody on '{}': mass must be a positive number, got {}; keeping {}",
+                   Object().Name(), mass, mass_);
+        return;
+    }
+    mass_ = mass;
+    ApplyMassProperties();
+}
+
+void RigidBody::SetDrag(float drag) {
+    if (!std::isfinite(drag)) return;
+    drag_ = std::max(drag, 0.0f);
+    body_->setDamping(drag_, angularDrag_);
+}
+
+void RigidBody::SetAngularDrag(float drag) {
+    if (!std::isfinite(drag)) return;
+    angularDrag_ = std::max(drag, 0.0f);
+    body_->setDamping(drag_, angularDrag_);
+}
+
+Vec3 RigidBody::Velocity() const { return FromBt(body_->getLinearVelocity()); }
+
+void RigidBody::SetVelocity(const Vec3& velocity) {
+    if (!Finite(velocity)) {
+        log::Error("RigidBody on '{}': velocity {} is not finite; ignored", Object().Name(),
+                   ToString(velocity));
+        return;
+    }
+    body_->setLinearVelocity(ToBt(velocity) * body_->getLinearFactor());
+    if (!kinematic_ && !body_->getLinearVelocity().isZero()) body_->activate(true);
+}
+
+Vec3 RigidBody::AngularVelocity() const { return FromBt(body_->getAngularVelocity()); }
+
+void RigidBody::SetAngularVelocity(const Vec3& velocity) {
+    if (!Finite(velocity)) {
+        log::Error("RigidBody on '{}': angular velocity {} is not finite; ignored",
+                   Object().Name(), ToString(velocity));
+        return;
+    }
+    body_->setAngularVelocity(ToBt(velocity) * body_->getAngularFactor());
+    if (!kinematic_ && !body_->getAngularVelocity().isZero()) body_->activate(true);
+}
+
+void RigidBody::SetKinematic(bool kinematic) {
+    if (kinematic_ == kinematic) return;
+    if (world_ == nullptr) {
+        kinematic_ = kinematic;
+        ApplyMassProperties();
+        return;
+    }
+    // Bullet sorts bodies by kind when they enter the world: take it out and put it back.
+    world_->RemoveBodyFromSimulation(*this);
+    kinematic_ = kinematic;
+    ApplyMassProperties();
+    world_->AddBodyToSimulation(*this);
+}
+
+void RigidBody::SetUseGravity(bool useGravity) {
+    useGravity_ = useGravity;
+    ApplyGravity();
+    if (useGravity_ && !kinematic_ && world_ != nullptr) body_->activate(true);
+}
+
+void RigidBody::SetConstraints(RigidBodyConstraints constraints) {
+    constraints_ = constraints;
+    ApplyFactors();
+}
+
+void RigidBody::FreezeRotation(bool freeze) {
+    const auto rotation = RigidBodyConstraints::FreezeRotation;
+    const auto keep = static_cast<RigidBodyConstraints>(static_cast<std::uint32_t>(constraints_) &
+                                                        ~static_cast<std::uint32_t>(rotation));
+    SetConstraints(freeze ? keep | rotation : keep);
+}
+
+void RigidBody::MovePosition(const Vec3& position) {
+    if (!Finite(position)) return;
+    pendingPosition_ = position;
+}
+
+void RigidBody::MoveRotation(const Quat& rotation) { pendingRotation_ = glm::normalize(rotation); }
+
+bool RigidBody::IsSleeping() const { return body_->getActivationState() == ISLAND_SLEEPING; }
+
+void RigidBody::Sleep() {
+    if (kinematic_) return;
+    body_->setLinearVelocity(btVector3(0, 0, 0));
+    body_->setAngularVelocity(btVector3(0, 0, 0));
+    body_->setActivationState(ISLAND_SLEEPING);
+}
+
+void RigidBody::WakeUp() {
+    if (kinematic_) return;
+    body_->activate(true);
+}
+
+void RigidBody::OnActivate() {
+    PhysicsWorld* world = PhysicsWorld::Of(GetScene());
+    if (world == nullptr) {
+        log::Warning("RigidBody on '{}' is not simulated: its scene has no PhysicsWorld",
+                     Object().Name());
+        return;
+    }
+    world->Register(*this);
+}
+
+void RigidBody::OnDeactivate() {
+    if (world_ != nullptr) world_->Unregister(*this);
+}
+
+void RigidBody::ApplyMassProperties() {
+    if (kinematic_) {
+        body_->setMassProps(0, btVector3(0, 0, 0));
+        // A zero mass marks the body static; it is kinematic, and Bullet must keep it moving.
+        body_->setCollisionFlags(
+            (body_->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+            btCollisionObject::CF_KINEMATIC_OBJECT);
+    } else {
+        btVector3 inertia(0, 0, 0);
+        if (compound_->getNumChildShapes() > 0) {
+            compound_->calculateLocalInertia(mass_, inertia);
+        } else {
+            // A body without solid colliders turns like a unit cube.
+            inertia.setValue(mass_ / 6.0f, mass_ / 6.0f, mass_ / 6.0f);
+        }
+        body_->setMassProps(mass_, inertia);
+        body_->setCollisionFlags(body_->getCollisionFlags() &
+                                 ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    }
+    body_->updateInertiaTensor();
+    ApplyGravity();
+}
+
+void RigidBody::ApplyGravity() {
+    const Vec3 g = world_ != nullptr ? world_->Gravity() : Vec3(0.0f, -9.81f, 0.0f);
+    if (useGravity_) {
+        body_->setFlags(body_->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        body_->setGravity(ToBt(g));
+    } else {
+        body_->setFlags(body_->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body_->setGravity(btVector3(0, 0, 0));
+    }
+}
+
+void RigidBody::ApplyFactors() {
+    auto free = [this](RigidBodyConstraints axis) {
+        return HasAll(constraints_, axis) ? btScalar(0) : btScalar(1);
+    };
+    using C = RigidBodyConstraints;
+    body_->setLinearFactor(
+        btVector3(free(C::FreezePositionX), free(C::FreezePositionY), free(C::FreezePositionZ)));
+    body_->setAngularFactor(
+        btVector3(free(C::FreezeRotationX), free(C::FreezeRotationY), free(C::FreezeRotationZ)));
+    MaskFrozenVelocity();
+}
+
+void RigidBody::MaskFrozenVelocity() {
+    if (constraints_ == RigidBodyConstraints::None) return;
+    body_->setLinearVelocity(body_->getLinearVelocity() * body_->getLinearFactor());
+    body_->setAngularVelocity(body_->getAngularVelocity() * body_->getAngularFactor());
+}
+
+}  // namespace engine

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/math/math.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class btCompoundShape;
+class btRigidBody;
+
+namespace engine {
+
+class Collider;
+class PhysicsWorld;
+
+// Axes a rigid body may not move along or turn about (world axes).
+enum class RigidBodyConstraints : std::uint32_t {
+    None = 0,
+    FreezePositionX = 1u << 1,
+    FreezePositionY = 1u << 2,
+    FreezePositionZ = 1u << 3,
+    FreezeRotationX = 1u << 4,
+    FreezeRotationY = 1u << 5,
+    FreezeRotationZ = 1u << 6,
+    FreezePosition = (1u << 1) | (1u << 2) | (1u << 3),
+    FreezeRotation = (1u << 4) | (1u << 5) | (1u << 6),
+    FreezeAll = FreezePosition | FreezeRotation,
+};
+
+constexpr RigidBodyConstraints operator|(RigidBodyConstraints a, RigidBodyConstraints b) {
+    return static_cast<RigidBodyConstraints>(static_cast<std::uint32_t>(a) |
+                                             static_cast<std::uint32_t>(b));
+}
+constexpr RigidBodyConstraints operator&(RigidBodyConstraints a, RigidBodyConstraints b) {
+    return static_cast<RigidBodyConstraints>(static_cast<std::uint32_t>(a) &
+                                             static_cast<std::uint32_t>(b));
+}
+// True when every axis of `flags` is frozen in `set`.
+constexpr bool HasAll(RigidBodyConstraints set, RigidBodyConstraints flags) {
+    return (set & flags) == flags;
+}
+
+// Makes its object a simulated body. Dynamic bodies are moved by the simulation and write their
+// pose back to the transform after every step; kinematic bodies follow their transform. The
+// body's shape is made of the solid colliders on its object and on children that have no body
+// of their own; its centre of mass is the object's origin.
+//
+// A body is in the simulation while it is active and enabled. Every setting takes effect at
+// once, also while the body is out of the simulation (a pooled object keeps its settings).
+class RigidBody : public Component {
+public:
+    RigidBody();
+    ~RigidBody() override;
+
+    float Mass() const { return mass_; }
+    // Must be positive; anything else is refused with an error line.
+    void SetMass(float mass);
+    // Fraction of the velocity lost per second, 0 to 1 (higher values count as 1).
+    float Drag() const { return drag_; }
+    void SetDrag(float drag);
+    float AngularDrag() const { return angularDrag_; }
+    void SetAngularDrag(float drag);
+
+    Vec3 Velocity() const;
+    // Frozen axes keep a zero velocity. Setting a non-zero velocity wakes the body.
+    void SetVelocity(const Vec3& velocity);
+    // Radians per second about world axes.
+    Vec3 AngularVelocity() const;
+    void SetAngularVelocity(const Vec3& velocity);
+
+    bool IsKinematic() const { return kinematic_; }
+    void SetKinematic(bool kinematic);
+    bool UseGravity() const { return useGravity_; }
+    void SetUseGravity(bool useGravity);
+
+    RigidBodyConstraints Constraints() const { return constraints_; }
+    void SetConstraints(RigidBodyConstraints constraints);
+    // All three rotation axes at once; the position constraints stay as they are.
+    void FreezeRotation(bool freeze);
+
+    // The body reaches `position` (world) during the next step; its transform follows.
+    void MovePosition(const Vec3& position);
+    void MoveRotation(const Quat& rotation);
+
+    bool IsSleeping() const;
+    void Sleep();
+    void WakeUp();
+
+    // In a world's simulation right now.
+    bool IsSimulated() const { return world_ != nullptr; }
+
+protected:
+    void OnActivate() final;
+    void OnDeactivate() final;
+
+private:
+    friend class PhysicsWorld;
+    friend class Collider;
+
+    void ApplyMassProperties();
+    void ApplyGravity();
+    void ApplyFactors();
+    void MaskFrozenVelocity();
+
+    std::unique_ptr<btCompoundShape> compound_;
+    std::unique_ptr<btRigidBody> body_;
+    PhysicsWorld* world_ = nullptr;   // set while simulated; the world outlives its scene's objects
+    std::vector<Collider*> colliders_;  // attached colliders, solid ones in `compound_`
+    std::optional<Vec3> pendingPosition_;
+    std::optional<Quat> pendingRotation_;
+    std::uint64_t syncedStamp_ = 0;
+    float mass_ = 1.0f;
+    float drag_ = 0.0f;
+    float angularDrag_ = 0.05f;
+    RigidBodyConstraints constraints_ = RigidBodyConstraints::None;
+    int syncedLayer_ = -1;
+    bool kinematic_ = false;
+    bool useGravity_ = true;
+    bool awake_ = false;  // awake when the current step began
+};
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/ui/image.h"
+
+namespace engine {
+
+Image::~Image() = default;
+
+}  // namespace engine

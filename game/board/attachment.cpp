@@ -1,0 +1,50 @@
+#include "game/board/attachment.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/physics/rigid_body.h"
+#include "game/board/level_block.h"
+#include "game/board/spawning_manager.h"
+
+#include <algorithm>
+
+namespace game {
+
+using engine::RigidBodyConstraints;
+
+void Attachment::Initialize() {
+    engine::RigidBody* body = rb.Get();
+    if (body == nullptr) return;
+    body->SetUseGravity(false);
+    body->SetVelocity(engine::Vec3(0.0f));
+    body->SetAngularVelocity(engine::Vec3(0.0f));
+    body->SetConstraints(RigidBodyConstraints::FreezePositionY | RigidBodyConstraints::FreezeRotation);
+    blockPath.clear();
+}
+
+void Attachment::SetLevelBlock(LevelBlock* newLevelBlock) {
+    if (newLevelBlock == nullptr) return;
+    if (std::find(blockPath.begin(), blockPath.end(), newLevelBlock) != blockPath.end()) return;
+    blockPath.emplace_back(newLevelBlock);
+}
+
+LevelBlock* Attachment::GetLevelBlock() const {
+    return blockPath.empty() ? nullptr : blockPath.back().Get();
+}
+
+void Attachment::ThrowAttach() {
+    // Listeners still see the carrier in place; only then is it taken away.
+    if (!Throwed.Empty()) Throwed.Invoke(this);
+    if (SpawningManager* spawning = SpawningManager::Instance()) {
+        spawning->DeSpawnAttach(*this);
+    } else {
+        DespawnSelf();
+    }
+}
+
+void Attachment::DespawnSelf() {
+    blockPath.clear();
+    GetScene().Pool().Despawn(Object());
+}
+
+}  // namespace game

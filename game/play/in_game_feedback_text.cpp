@@ -1,0 +1,32 @@
+#include "game/play/in_game_feedback_text.h"
+
+#include "engine/random/random.h"
+#include "engine/render/animator.h"
+#include "engine/ui/image.h"
+
+namespace game {
+
+void InGameFeedbackText::OnActivate() {
+    ShowSpriteFeedback.Add(engine::Callback<void()>::Bind<&InGameFeedbackText::OnShowSpriteFeedback>(this));
+}
+void InGameFeedbackText::OnDeactivate() {
+    ShowSpriteFeedback.Remove(
+        engine::Callback<void()>::Bind<&InGameFeedbackText::OnShowSpriteFeedback>(this));
+}
+
+void InGameFeedbackText::OnShowSpriteFeedback() {
+    if (sprites.empty()) return;
+    // With fewer than two different pictures the one there is is shown again.
+    bool choice = false;
+    for (const auto& s : sprites)
+        if (!_lastShownSprite || s != *_lastShownSprite) choice = true;
+    const int n = static_cast<int>(sprites.size());
+    engine::Sprite picked = sprites[static_cast<std::size_t>(engine::Random::Range(0, n))];
+    while (choice && _lastShownSprite && picked == *_lastShownSprite)
+        picked = sprites[static_cast<std::size_t>(engine::Random::Range(0, n))];
+    _lastShownSprite = picked;
+    if (engine::Image* image = imageToChange.Get()) image->sprite = picked;
+    if (engine::Animator* a = animator.Get()) a->SetTrigger("Play");
+}
+
+}  // namespace game

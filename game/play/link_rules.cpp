@@ -1,0 +1,13 @@
+#include "game/play/link_rules.h"
+
+#include "game/board/item.h"
+
+namespace game {
+
+ItemType GetReferenceType(const std::vector<Item*>& items) {
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (*it != nullptr && (*it)->itemType != ItemType::BonusItem) return (*it)->itemType;
+    return ItemType::BonusItem;
+}
+
+}  // namespace game

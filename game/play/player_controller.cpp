@@ -1,0 +1,182 @@
+#include "game/play/player_controller.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/input/finger.h"
+#include "engine/input/input_system.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
+#include "game/board/camera_controller.h"
+#include "game/board/item.h"
+#include "game/board/item_setting.h"
+#include "game/flow/block_setting.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/level_controller.h"
+#include "game/flow/level_data.h"
+#include "game/play/level_values.h"
+#include "game/play/link_count.h"
+#include "game/play/link_line_manager.h"
+#include "game/play/recipe_manager.h"
+#include "game/play/super_link_slider.h"
+
+#include <algorithm>
+
+namespace game {
+
+using engine::Callback;
+using FingerCallback = Callback<void(const engine::Finger&)>;
+
+void PlayerController::OnActivate() {
+    engine::InputSystem& input = engine::InputSystem::Require(GetScene());
+    input.FingerUpdate.Subscribe(FingerCallback::Bind<&PlayerController::OnFingerUpdate>(this));
+    input.FingerDown.Subscribe(FingerCallback::Bind<&PlayerController::OnFingerDown>(this));
+    input.FingerUp.Subscribe(FingerCallback::Bind<&PlayerController::OnFingerUp>(this));
+}
+
+void PlayerController::OnDeactivate() {
+    engine::InputSystem& input = engine::InputSystem::Require(GetScene());
+    input.FingerUpdate.Unsubscribe(FingerCallback::Bind<&PlayerController::OnFingerUpdate>(this));
+    input.FingerDown.Unsubscribe(FingerCallback::Bind<&PlayerController::OnFingerDown>(this));
+    input.FingerUp.Unsubscribe(FingerCallback::Bind<&PlayerController::OnFingerUp>(this));
+}
+
+ItemType PlayerController::GetReferenceType() const {
+    for (auto it = linkedItems.rbegin(); it != linkedItems.rend(); ++it) {
+        const Item* item = it->Get();
+        if (item != nullptr && item->itemType != ItemType::BonusItem) return item->itemType;
+    }
+    return ItemType::BonusItem;
+}
+
+bool PlayerController::IsLinked(const Item& item) const {
+    return std::find(linkedItems.begin(), linkedItems.end(), &item) != linkedItems.end();
+}
+
+void PlayerController::SetBeltSpeed(float speed) const {
+    const LevelData* level = CurrentLevel();
+    if (BlockSetting* belts = level != nullptr ? level->GetBlockSetting() : nullptr) belts->SetAcceleration(speed);
+}
+
+Item* PlayerController::ItemUnder(const engine::Finger& finger) const {
+    const CameraController* cameras = CameraController::Instance();
+    const engine::Camera* camera = cameras != nullptr ? cameras->Camera() : nullptr;
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(GetScene());
+    if (camera == nullptr || physics == nullptr) return nullptr;
+    const auto hit = physics->Raycast(finger.GetRay(*camera));
+    if (!hit || !hit->collider) return nullptr;
+    return hit->collider->Object().GetComponent<Item>();
+}
+
+void PlayerController::OnFingerDown(const engine::Finger& finger) {
+    if (GameManager::CurrentState() != GameState::InGame || linkingFinger_ >= 0) return;
+    if (const auto running = LevelController::IsLevelRunning.Ask(); running && !*running) return;
+    if (finger.StartedOverWidget() || finger.IsOverWidget()) return;
+    if (Item* item = ItemUnder(finger)) TryLinkItem(*item, finger);
+}
+
+void PlayerController::OnFingerUpdate(const engine::Finger& finger) {
+    if (GameManager::CurrentState() != GameState::InGame || finger.Index() != linkingFinger_) return;
+    fingerPosition_ = finger.ScreenPosition();
+    if (finger.StartedOverWidget() || finger.IsOverWidget()) return;
+    if (Item* item = ItemUnder(finger)) TryLinkItem(*item, finger);
+}
+
+void PlayerController::TryLinkItem(Item& item, const engine::Finger& finger) {
+    const std::size_t count = linkedItems.size();
+    if (IsLinked(item)) {
+        if (count < 2) return;
+        if (linkedItems[count - 2] == &item) {
+            RemoveLast();
+            SetValidity();
+        }
+        return;
+    }
+    if (count == 0) {
+        linkingFinger_ = finger.Index();
+        fingerPosition_ = finger.ScreenPosition();
+        SetBeltSpeed(0.0f);
+        AddLink(item);
+        SetValidity();
+        return;
+    }
+    const Item* last = linkedItems.back().Get();
+    if (last == nullptr) return;
+    engine::Vec3 from = last->GetTransform().Position();
+    const engine::Vec3 to = item.GetTransform().Position();
+    from.y = to.y;  // only the horizontal separation counts
+    if (!(glm::distance(from, to) < reachDistance)) return;
+    const ItemType reference = GetReferenceType();
+    if (item.itemType != reference && item.itemType != ItemType::BonusItem &&
+        reference != ItemType::BonusItem)
+        return;
+    AddLink(item);
+    SetValidity();
+}
+
+void PlayerController::AddLink(Item& item) {
+    linkedItems.emplace_back(&item);
+    if (LinkLineManager* line = lineManager.Get()) line->AddPoint(item.Object());
+    item.SetSelectedAnimation(true);
+    UpdateSuperLink();
+    // All selected ingredients pulse in step.
+    for (auto& ref : linkedItems)
+        if (Item* linked = ref.Get()) linked->ResetSelectionTween();
+}
+
+void PlayerController::RemoveLast() {
+    Item* last = linkedItems.back().Get();
+    if (last != nullptr) {
+        last->SetSelectedAnimation(false);
+        if (LinkLineManager* line = lineManager.Get()) line->RemovePoint(last->Object());
+    }
+    linkedItems.pop_back();
+    UpdateSuperLink();
+}
+
+void PlayerController::UpdateSuperLink() {
+    const bool superLink = static_cast<int>(linkedItems.size()) >= CurrentSuperLinkSize();
+    if (LinkLineManager* line = lineManager.Get()) line->UpdateSuperLink(superLink);
+    for (auto& ref : linkedItems)
+        if (Item* linked = ref.Get()) linked->SetPlateSuperLink(superLink);
+}
+
+void PlayerController::SetValidity() {
+    if (linkedItems.empty()) return;
+    valid = true;
+    if (LinkLineManager* line = lineManager.Get()) line->SetValid(true);
+    const ItemSetting* setting = CurrentItemSetting();
+    const engine::Rgba colour =
+        setting != nullptr ? setting->ColorOf(GetReferenceType()) : engine::Rgba::White();
+    const int count = static_cast<int>(linkedItems.size());
+    if (SuperLinkSlider* slider = linkSlider.Get()) slider->SetSlider(count, colour);
+    if (LinkCount* counter = linkCount.Get()) counter->Show(count, valid);
+}
+
+void PlayerController::OnFingerUp(const engine::Finger& finger) {
+    if (finger.Index() != linkingFinger_ || linkingFinger_ < 0) return;
+    linkingFinger_ = -1;
+    if (LinkCount* counter = linkCount.Get()) counter->Hide();
+    if (SuperLinkSlider* slider = linkSlider.Get()) slider->SetSlider(0, engine::Rgba::White());
+    const LevelData* level = CurrentLevel();
+    if (level != nullptr) SetBeltSpeed(level->ConveyorSpeed());
+    for (auto& ref : linkedItems)
+        if (Item* linked = ref.Get()) linked->SetSelectedAnimation(false);
+    payload_.clear();
+    for (auto& ref : linkedItems)
+        if (Item* linked = ref.Get()) payload_.push_back(linked);
+    if (static_cast<int>(payload_.size()) >= CurrentMinLink() && !RecipeManager::LinkedRecipe.Empty())
+        RecipeManager::LinkedRecipe.Invoke(payload_);
+    valid = true;
+    if (LinkLineManager* line = lineManager.Get()) line->ClearPoints();
+    linkedItems.clear();
+    payload_.clear();
+}
+
+void PlayerController::OnUpdate() {
+    if (linkedItems.empty()) return;
+    if (LinkCount* counter = linkCount.Get())
+        counter->GetTransform().SetPosition(engine::Vec3(fingerPosition_, 0.0f));
+}
+
+}  // namespace game

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/core/template.h"
+#include "engine/render/mesh.h"
+#include "game/board/item_setting.h"
+#include "game/board/item_type.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace game {
+class BlockSetting;
+}
+
+namespace game::scene {
+
+// What the game scene's templates are made of: the models, materials, and the templates of the
+// board (blocks, carriers, ingredients, effects), of the tanks and their pop-ups, with the
+// ingredient settings that name them. It outlives every scene built from it.
+//
+// Block templates use the key characters of the shipped layouts (content::LayoutKeys) and share
+// the level's belt settings, as the throttle must reach every belt.
+class GameContent {
+public:
+    // `belts`: the shared belt settings of the levels (their Acceleration is the throttle).
+    explicit GameContent(BlockSetting* belts);
+    GameContent(const GameContent&) = delete;
+    GameContent& operator=(const GameContent&) = delete;
+
+    BlockSetting* Belts() const { return belts_; }
+    ItemSetting& Ingredients() { return ingredients_; }
+    const std::map<char, const engine::Template*>& BlockTemplates() const { return blockTemplates_; }
+
+    engine::Template beltTemplate;
+    engine::Template spawnerTemplate;
+    engine::Template binTemplate;
+    engine::Template fillerTemplate;
+    engine::Template carrierTemplate;
+    std::map<ItemType, engine::Template> itemTemplates;
+    engine::Template selectFxTemplate;
+    engine::Template tapFxTemplate;
+    engine::Template bonusFxTemplate;
+    engine::Template tankTemplate;
+    engine::Template itemPopUpTemplate;
+
+    // Sizes that set how carriers flow: a carrier's trigger box and a block's trigger box.
+    static constexpr float kCarrierSize = 0.3f;
+    static constexpr float kBlockTriggerSize = 1.0f;
+    static constexpr float kSpawnerTriggerSize = 0.9f;
+    // Inner half-width of a tank's container and the height of its walls.
+    static constexpr float kTankHalfWidth = 0.7f;
+    static constexpr float kTankWallHeight = 1.2f;
+
+    const engine::Mesh straightBelt{"belt_straight"};
+    const engine::Mesh cornerBelt{"belt_corner"};
+
+private:
+    void BuildBlocks();
+    void BuildCarrier();
+    void BuildItems();
+    void BuildEffects();
+    void BuildTank();
+
+    BlockSetting* belts_;
+    ItemSetting ingredients_;
+    std::map<char, const engine::Template*> blockTemplates_;
+    std::vector<std::unique_ptr<engine::Mesh>> meshes_;
+    const engine::Mesh* Mesh(const std::string& name);
+};
+
+}  // namespace game::scene

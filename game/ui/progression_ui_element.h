@@ -1,0 +1,3 @@
+#pragma once
+
+#include "game/ui/level_labels.h"

@@ -18,7 +18,7 @@ build: deps $(BUILD_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	./$(BUILD_DIR)/app/belt-bistro $(if $(RUN_ARGS),$(RUN_ARGS),check-levels)
+	./$(BUILD_DIR)/app/belt-bistro $(if $(RUN_ARGS),$(RUN_ARGS),autoplay)
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace app {
@@ -13,5 +15,18 @@ struct CheckLevelsOptions {
 };
 // Exit status: 0 when every level loaded, 1 when any failed, 2 when the folder is unusable.
 int RunCheckLevels(const CheckLevelsOptions& options);
+
+struct AutoplayOptions {
+    std::string assets;
+    std::string prefs;
+    std::string analytics;
+    int levels = 10;
+    std::optional<std::uint64_t> seed;
+    bool json = false;
+};
+// The game played headless by a bot through the touch input. Exit status 0 when it ran, 1 when
+// a level stalled, 2 on unusable assets.
+int RunAutoplay(const AutoplayOptions& options);
+std::string DefaultAnalyticsPath();
 
 }  // namespace app

@@ -16,6 +16,15 @@ int main(int argc, char** argv) {
         "check-levels", "Load every level of the level list and report one line per level");
     check->add_option("--assets", checkLevels.assets, "Assets folder (default: the game's assets/)");
 
+    app::AutoplayOptions autoplay;
+    CLI::App* play = app.add_subcommand("autoplay", "Play the game headless with a bot that uses the touch input");
+    play->add_option("--assets", autoplay.assets, "Assets folder (default: the game's assets/)");
+    play->add_option("--prefs", autoplay.prefs, "Preferences file (default: the player's data folder)");
+    play->add_option("--analytics", autoplay.analytics, "Analytics JSON-lines file (default: beside the preferences)");
+    play->add_option("--levels", autoplay.levels, "Levels to finish")->check(CLI::PositiveNumber);
+    play->add_option("--seed", autoplay.seed, "Seed of the global random generator (reproducible runs)");
+    play->add_flag("--json", autoplay.json, "One JSON object per line");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -25,6 +34,7 @@ int main(int argc, char** argv) {
     }
 
     if (check->parsed()) return app::RunCheckLevels(checkLevels);
+    if (play->parsed()) return app::RunAutoplay(autoplay);
     std::fputs(app.help().c_str(), stdout);
     return 0;
 }

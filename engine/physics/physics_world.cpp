@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
+#include <cstdio>
+namespace { double gT[8]; long gN; struct P { ~P(){ if(gN) for(int i=0;i<8;++i) std::fprintf(stderr,"phase %d: %.1f us\n", i, gT[i]/gN*1e6);} } gP; double Now(){ return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); } }
 
 namespace engine {
 
@@ -208,7 +211,8 @@ void PhysicsWorld::Unregister(Collider& c) {
 void PhysicsWorld::Register(RigidBody& b) {
     b.world_ = this;
     bodies_.push_back(&b);
-    AddBodyToSimulation(b);
+    // Enters the simulation at the next sync, once its colliders have joined it.
+    b.syncedStamp_ = 0;
     // Colliders below it may now belong to it instead of a body further up, or to none.
     auto mark = [this](auto& self, GameObject& o) -> void {
         for (const auto& comp : o.Components()) {
@@ -221,6 +225,7 @@ void PhysicsWorld::Register(RigidBody& b) {
 }
 
 void PhysicsWorld::Unregister(RigidBody& b) {
+    RemoveBodyFromSimulation(b);
     scratch_.assign(b.colliders_.begin(), b.colliders_.end());
     for (Collider* c : scratch_) {
         Unplace(*c);
@@ -228,7 +233,6 @@ void PhysicsWorld::Unregister(RigidBody& b) {
         c->needsResolve_ = true;
     }
     scratch_.clear();
-    RemoveBodyFromSimulation(b);
     EraseValue(bodies_, &b);
     b.world_ = nullptr;
     b.syncedStamp_ = 0;
@@ -243,7 +247,8 @@ void PhysicsWorld::AddBodyToSimulation(RigidBody& b) {
     rb.setInterpolationWorldTransform(pose);
     b.ApplyMassProperties();
     b.ApplyFactors();
-    world_->addRigidBody(&rb, kGroupBody, kMaskBody);
+    // A body without solid colliders only moves: it pairs with nothing.
+    world_->addRigidBody(&rb, b.solid_ ? kGroupBody : 0, b.solid_ ? kMaskBody : 0);
     if (b.kinematic_) {
         rb.forceActivationState(DISABLE_DEACTIVATION);
     } else {
@@ -255,11 +260,39 @@ void PhysicsWorld::AddBodyToSimulation(RigidBody& b) {
     b.syncedLayer_ = b.Object().Layer();
 }
 
-void PhysicsWorld::RemoveBodyFromSimulation(RigidBody& b) { world_->removeRigidBody(b.body_.get()); }
+void PhysicsWorld::RemoveBodyFromSimulation(RigidBody& b) {
+    if (b.body_->getBroadphaseHandle() != nullptr) world_->removeRigidBody(b.body_.get());
+}
 
 void PhysicsWorld::BodyShapeChanged(RigidBody& b) {
+    // A single collider at the body's origin is the body's shape itself: Bullet's contact tests
+    // for two plain shapes are far cheaper than for compounds.
+    int parts = 0;
+    const Collider* single = nullptr;
+    for (const Collider* c : b.colliders_) {
+        if (c->placement_ != Collider::Placement::InBody) continue;
+        ++parts;
+        single = c;
+    }
+    btCollisionShape* shape = b.compound_.get();
+    if (parts == 1 && single->bodyOffset_ == Vec3(0.0f) && single->bodyRotation_ == QuatIdentity())
+        shape = single->shape_.get();
+    const bool solid = parts > 0;
+    btRigidBody& rb = *b.body_;
+    const bool simulated = rb.getBroadphaseHandle() != nullptr;
+    if (shape != rb.getCollisionShape() || solid != b.solid_) {
+        // Contact algorithms belong to shape types, and the pairing filter is fixed on entry.
+        RemoveBodyFromSimulation(b);
+        rb.setCollisionShape(shape);
+        b.solid_ = solid;
+        // A body on its way out (its object is going inactive) is not put back.
+        if (simulated && Eligible(b.Object())) {
+            AddBodyToSimulation(b);
+            return;
+        }
+    }
     b.ApplyMassProperties();
-    if (b.body_->getBroadphaseHandle() != nullptr) world_->updateSingleAabb(b.body_.get());
+    if (simulated && solid) world_->updateSingleAabb(&rb);
 }
 
 // ---- placement in the simulation -------------------------------------------------------------
@@ -337,11 +370,16 @@ void PhysicsWorld::CleanContacts(btCollisionObject& object) {
 // ---- transforms -> simulation ----------------------------------------------------------------
 
 void PhysicsWorld::SyncTransforms() {
-    for (RigidBody* b : bodies_) SyncBody(*b);
+    // Colliders first: a body that has just registered enters the simulation with its shape.
     for (Collider* c : colliders_) SyncCollider(*c);
+    for (RigidBody* b : bodies_) SyncBody(*b);
 }
 
 void PhysicsWorld::SyncBody(RigidBody& b) {
+    if (b.body_->getBroadphaseHandle() == nullptr) {
+        AddBodyToSimulation(b);
+        return;
+    }
     const Transform& t = b.GetTransform();
     const std::uint64_t stamp = t.ChangeStamp();
     if (stamp != b.syncedStamp_) {
@@ -354,7 +392,7 @@ void PhysicsWorld::SyncBody(RigidBody& b) {
             rb.setInterpolationWorldTransform(pose);
             rb.activate(true);
         }
-        world_->updateSingleAabb(&rb);
+        if (b.solid_) world_->updateSingleAabb(&rb);
         b.syncedStamp_ = stamp;
     }
     const int layer = b.Object().Layer();
@@ -421,7 +459,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
 void PhysicsWorld::PhysicsStage(float fixedDelta) {
     if (!(fixedDelta > 0.0f)) return;
     if (!leaves_.empty()) DeliverLeaves(nullptr);
-
+    ++gN; double t0 = Now();
     for (RigidBody* b : bodies_) {
         if (!b->pendingPosition_ && !b->pendingRotation_) continue;
         Transform& t = b->GetTransform();
@@ -436,13 +474,18 @@ void PhysicsWorld::PhysicsStage(float fixedDelta) {
         b->awake_ = !b->kinematic_ && b->body_->isActive();
     }
 
+    double t1 = Now(); gT[0] += t1 - t0;
     world_->stepSimulation(fixedDelta, 0);
-
+    double t2 = Now(); gT[1] += t2 - t1;
     WriteBack();
+    double t3 = Now(); gT[2] += t3 - t2;
     // Children of bodies that moved, triggers of bodies and kinematic bodies under them.
     SyncTransforms();
+    double t4 = Now(); gT[3] += t4 - t3;
     UpdateOverlaps();
+    double t5 = Now(); gT[4] += t5 - t4;
     DeliverEvents();
+    double t6 = Now(); gT[5] += t6 - t5;
     if (!leaves_.empty()) DeliverLeaves(nullptr);
 }
 
@@ -463,7 +506,7 @@ void PhysicsWorld::WriteBack() {
     for (RigidBody* b : bodies_) {
         if (b->kinematic_ || !b->awake_) continue;
         b->syncedStamp_ = b->GetTransform().ChangeStamp();
-        world_->updateSingleAabb(b->body_.get());
+        if (b->solid_) world_->updateSingleAabb(b->body_.get());
     }
 }
 

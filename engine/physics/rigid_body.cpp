@@ -85,7 +85,8 @@ void RigidBody::SetAngularVelocity(const Vec3& velocity) {
 
 void RigidBody::SetKinematic(bool kinematic) {
     if (kinematic_ == kinematic) return;
-    if (world_ == nullptr) {
+    const bool simulated = body_->getBroadphaseHandle() != nullptr;
+    if (!simulated) {
         kinematic_ = kinematic;
         ApplyMassProperties();
         return;
@@ -159,8 +160,9 @@ void RigidBody::ApplyMassProperties() {
             btCollisionObject::CF_KINEMATIC_OBJECT);
     } else {
         btVector3 inertia(0, 0, 0);
-        if (compound_->getNumChildShapes() > 0) {
-            compound_->calculateLocalInertia(mass_, inertia);
+        btCollisionShape* shape = body_->getCollisionShape();
+        if (shape != compound_.get() || compound_->getNumChildShapes() > 0) {
+            shape->calculateLocalInertia(mass_, inertia);
         } else {
             // A body without solid colliders turns like a unit cube.
             inertia.setValue(mass_ / 6.0f, mass_ / 6.0f, mass_ / 6.0f);

@@ -119,7 +119,8 @@ private:
     int syncedLayer_ = -1;
     bool kinematic_ = false;
     bool useGravity_ = true;
-    bool awake_ = false;  // awake when the current step began
+    bool awake_ = false;
+    bool solid_ = false;  // has solid colliders: pairs with others in the simulation  // awake when the current step began
 };
 
 }  // namespace engine

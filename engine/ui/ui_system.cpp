@@ -99,8 +99,8 @@ void UiSystem::Unregister(Canvas& canvas) {
     canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), &canvas), canvases_.end());
 }
 
-GameObject* UiSystem::HitIn(const Transform& node, const Mat4& parentWorld,
-                            const Rect* parentRect, const Vec2& screen, bool blocking) const {
+GameObject* UiSystem::HitIn(const Transform& node, const Mat4& parentWorld, const Rect* parentRect,
+                            const Vec2& screen, bool blocking) const {
     const GameObject& o = node.Owner();
     if (!o.ActiveInHierarchy() || o.IsDestroying()) return nullptr;
     const NodeInfo info = Inspect(o, blocking);

@@ -1,0 +1,105 @@
+#include "app/commands.h"
+
+#include "engine/log/log.h"
+#include "engine/prefs/prefs.h"
+#include "engine/random/random.h"
+#include "engine/services/analytics.h"
+#include "game/content/asset_database.h"
+#include "game/flow/level_data.h"
+#include "game/flow/process_state.h"
+#include "game/scene/autoplay_bot.h"
+#include "game/scene/game_content.h"
+#include "game/scene/game_scene.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+
+namespace app {
+
+std::string DefaultAnalyticsPath() {
+    const std::filesystem::path prefs = engine::Prefs::DefaultPath();
+    return (prefs.parent_path() / "analytics.jsonl").string();
+}
+
+int RunAutoplay(const AutoplayOptions& options) {
+    const std::string dir = options.assets.empty() ? DefaultAssetsDir() : options.assets;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        std::cerr << "error: assets folder " << dir << " does not exist or is not a folder\n";
+        return 2;
+    }
+    game::content::AssetDatabase assets;
+    for (const auto& error : assets.LoadAll(dir)) std::cerr << "error: " << error.ToString() << "\n";
+    if (assets.MainLevels().Count() == 0) {
+        std::cerr << "error: " << dir << " has no playable level in its level list\n";
+        return 2;
+    }
+    game::BlockSetting* belts = assets.MainLevels().GetLevelData(0)->GetBlockSetting();
+    if (belts == nullptr) {
+        std::cerr << "error: level '" << assets.MainLevels().GetLevelData(0)->Name()
+                  << "' has no belt settings\n";
+        return 2;
+    }
+
+    engine::Prefs::Open(options.prefs.empty() ? engine::Prefs::DefaultPath() : options.prefs);
+    const std::string analyticsPath = options.analytics.empty() ? DefaultAnalyticsPath() : options.analytics;
+    engine::services::Analytics::SetBackend(std::make_shared<engine::services::JsonLinesAnalytics>(analyticsPath));
+    if (options.seed) engine::Random::Seed(*options.seed);
+    // Info lines (level loads) would interleave with the results on a terminal; keep warnings.
+    engine::log::SetSink([](engine::log::Level level, std::string_view text) {
+        if (level != engine::log::Level::Info)
+            std::cerr << engine::log::LevelName(level) << ": " << text << "\n";
+    });
+
+    int played = 0;
+    int won = 0;
+    const auto wallStart = std::chrono::steady_clock::now();
+    bool finished = false;
+    {
+        game::scene::GameContent content(belts);
+        game::scene::GameScene scene(assets, content);
+        game::scene::AutoplayBot bot(scene);
+        scene.Start();
+        finished = bot.Play(options.levels, [&](const game::scene::LevelResult& r) {
+            ++played;
+            won += r.won ? 1 : 0;
+            if (options.json) {
+                nlohmann::ordered_json line = {{"level", r.index},
+                                               {"name", r.name},
+                                               {"result", r.won ? "won" : "lost"},
+                                               {"moves_left", r.movesLeft},
+                                               {"links", r.links},
+                                               {"game_seconds", std::round(r.gameSeconds * 100.0) / 100.0}};
+                std::cout << line.dump() << "\n";
+            } else {
+                std::cout << fmt::format("level {} {} {} moves_left={} links={} game_seconds={:.2f}\n", r.index,
+                                         r.name, r.won ? "won" : "lost", r.movesLeft, r.links, r.gameSeconds);
+            }
+            std::cout.flush();
+        });
+    }
+    game::ProcessStateReset::ResetAll();
+    engine::services::Analytics::SetBackend(nullptr);
+    engine::log::SetSink(nullptr);
+    engine::Prefs::Close();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (options.json) {
+        nlohmann::ordered_json summary = {
+            {"played", played}, {"won", won}, {"lost", played - won}, {"wall_seconds", std::round(wall * 1000.0) / 1000.0}};
+        std::cout << summary.dump() << "\n";
+    } else {
+        std::cout << fmt::format("played {} won {} lost {} wall_seconds={:.3f}\n", played, won, played - won, wall);
+    }
+    if (!finished) {
+        std::cerr << "error: a level did not end within the bot's time limit\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace app

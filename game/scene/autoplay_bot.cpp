@@ -1,0 +1,221 @@
+#include "game/scene/autoplay_bot.h"
+
+#include "engine/core/game_object.h"
+#include "engine/input/input_system.h"
+#include "engine/input/scripted_input.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_system.h"
+#include "game/board/item.h"
+#include "game/board/spawning_manager.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/level_controller.h"
+#include "game/flow/level_data.h"
+#include "game/flow/level_loader.h"
+#include "game/play/move_counter.h"
+#include "game/play/player_controller.h"
+#include "game/play/recipe_manager.h"
+#include "game/play/tank.h"
+#include "game/scene/game_scene.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace game::scene {
+
+using engine::Callback;
+
+namespace {
+constexpr int kFinger = 0;
+// A little inside the finger controller's reach, so that rounding never drops a step.
+constexpr float kReach = 1.85f;
+
+bool Compatible(ItemType reference, ItemType next) {
+    return next == ItemType::BonusItem || reference == ItemType::BonusItem || next == reference;
+}
+}  // namespace
+
+AutoplayBot::AutoplayBot(GameScene& game) : game_(game) {
+    LevelLoader::OnLoadLevelData.Subscribe(Callback<void(LevelData*)>::Bind<&AutoplayBot::OnLoad>(this));
+    LevelController::LevelCleared.Subscribe(
+        Callback<void(LevelData*, LevelController*)>::Bind<&AutoplayBot::OnCleared>(this));
+    LevelController::LevelFailed.Subscribe(
+        Callback<void(LevelData*, LevelController*)>::Bind<&AutoplayBot::OnFailed>(this));
+    RecipeManager::LinkedRecipe.Add(Callback<void(std::vector<Item*>&)>::Bind<&AutoplayBot::OnLinked>(this));
+}
+
+AutoplayBot::~AutoplayBot() {
+    RecipeManager::LinkedRecipe.Remove(Callback<void(std::vector<Item*>&)>::Bind<&AutoplayBot::OnLinked>(this));
+    LevelLoader::OnLoadLevelData.Unsubscribe(Callback<void(LevelData*)>::Bind<&AutoplayBot::OnLoad>(this));
+    LevelController::LevelCleared.Unsubscribe(
+        Callback<void(LevelData*, LevelController*)>::Bind<&AutoplayBot::OnCleared>(this));
+    LevelController::LevelFailed.Unsubscribe(
+        Callback<void(LevelData*, LevelController*)>::Bind<&AutoplayBot::OnFailed>(this));
+}
+
+void AutoplayBot::OnLoad(LevelData*) {
+    levelStart_ = game_.Scene().Time().time;
+    links_ = 0;
+    plan_ = {};
+    idleSince_ = -1.0;
+    cooldownUntil_ = levelStart_ + 0.5;
+}
+
+void AutoplayBot::OnCleared(LevelData* level, LevelController*) { Finish(level, true); }
+void AutoplayBot::OnFailed(LevelData* level, LevelController*) { Finish(level, false); }
+
+void AutoplayBot::Finish(LevelData* level, bool won) {
+    LevelResult result;
+    const LevelLoader* loader = LevelLoader::Instance();
+    result.index = loader != nullptr ? loader->GetIndex(level) : -1;
+    result.name = level != nullptr ? level->Name() : std::string();
+    result.won = won;
+    result.movesLeft = MoveCounter::GetMoves.Ask().value_or(0);
+    result.links = links_;
+    result.gameSeconds = game_.Scene().Time().time - levelStart_;
+    ++finished_;
+    if (onResult_) onResult_(result);
+    pendingClick_ = true;
+    lastWon_ = won;
+    clickAt_ = game_.Scene().Time().time + 0.5;
+}
+
+bool AutoplayBot::ScreenPoint(const Item& item, engine::Vec2& out) const {
+    const engine::Vec3 p = game_.GameCamera().WorldToScreenPoint(item.GetTransform().Position());
+    const engine::Screen* screen = game_.Scene().GetSystem<engine::Screen>();
+    const float w = screen != nullptr ? static_cast<float>(screen->Width()) : 1080.0f;
+    const float h = screen != nullptr ? static_cast<float>(screen->Height()) : 1920.0f;
+    if (p.x < 0.0f || p.y < 0.0f || p.x >= w || p.y >= h) return false;
+    out = {p.x, p.y};
+    const engine::UiSystem* ui = game_.Scene().GetSystem<engine::UiSystem>();
+    return ui == nullptr || !ui->IsOverWidget(out);
+}
+
+std::vector<Item*> AutoplayBot::Touchable() const {
+    std::vector<Item*> out;
+    const SpawningManager* spawning = SpawningManager::Instance();
+    if (spawning == nullptr) return out;
+    for (const auto& ref : spawning->GetItemList()) {
+        Item* item = ref.Get();
+        if (item == nullptr || !item->Object().ActiveInHierarchy() || item->inTank || item->followAttach) continue;
+        if (item->Object().Layer() != engine::layers::Item || !item->attach) continue;
+        if (!item->linkCollider || !item->linkCollider->IsActiveAndEnabled()) continue;
+        engine::Vec2 screen;
+        if (ScreenPoint(*item, screen)) out.push_back(item);
+    }
+    return out;
+}
+
+bool AutoplayBot::PlanLink() {
+    const std::vector<Item*> items = Touchable();
+    if (items.empty()) return false;
+    std::vector<ItemType> needed;
+    if (const RecipeManager* recipes = RecipeManager::Instance())
+        for (const auto& ref : recipes->tanks)
+            if (const Tank* tank = ref.Get(); tank != nullptr && !tank->IsCompleted()) needed.push_back(tank->tankType);
+    const LevelData* level = SpawningManager::Instance() != nullptr ? SpawningManager::Instance()->levelData : nullptr;
+    const int minLink = level != nullptr ? level->MinLink() : 2;
+
+    std::vector<Item*> best;
+    int bestScore = std::numeric_limits<int>::min();
+    bool bestNeeded = false;
+    for (Item* start : items) {
+        std::vector<Item*> chain{start};
+        ItemType reference = start->itemType;
+        for (;;) {
+            Item* nearest = nullptr;
+            float nearestDistance = kReach;
+            const engine::Vec3 from = chain.back()->GetTransform().Position();
+            for (Item* candidate : items) {
+                if (std::find(chain.begin(), chain.end(), candidate) != chain.end()) continue;
+                if (!Compatible(reference, candidate->itemType)) continue;
+                engine::Vec3 to = candidate->GetTransform().Position();
+                to.y = from.y;
+                const float d = glm::distance(from, to);
+                if (d < nearestDistance) {
+                    nearestDistance = d;
+                    nearest = candidate;
+                }
+            }
+            if (nearest == nullptr) break;
+            chain.push_back(nearest);
+            if (reference == ItemType::BonusItem) reference = nearest->itemType;
+        }
+        if (static_cast<int>(chain.size()) < minLink) continue;
+        const bool isNeeded = std::find(needed.begin(), needed.end(), reference) != needed.end();
+        const int score = (isNeeded ? 1000 : 0) + static_cast<int>(chain.size()) * 10;
+        if (score > bestScore) {
+            bestScore = score;
+            best = chain;
+            bestNeeded = isNeeded;
+        }
+    }
+    if (best.empty()) return false;
+    const double now = game_.Scene().Time().time;
+    if (!bestNeeded) {
+        // A link no tank wants still costs a move: wait a while for a better board.
+        if (idleSince_ < 0.0) idleSince_ = now;
+        if (now - idleSince_ < 4.0) return false;
+    }
+    idleSince_ = -1.0;
+    plan_ = {};
+    for (Item* item : best) plan_.chain.emplace_back(item);
+    return true;
+}
+
+void AutoplayBot::Think() {
+    engine::Scene& scene = game_.Scene();
+    const double now = scene.Time().time;
+    engine::ScriptedInput& input = game_.Input();
+    if (pendingClick_) {
+        if (fingerDown_) {
+            input.Release(kFinger);
+            fingerDown_ = false;
+        }
+        if (now >= clickAt_ && (GameManager::CurrentState() == GameState::EndWin ||
+                                GameManager::CurrentState() == GameState::EndLose)) {
+            pendingClick_ = false;
+            (lastWon_ ? game_.EndContinueButton() : game_.EndRestartButton()).Click();
+        }
+        return;
+    }
+    if (GameManager::CurrentState() != GameState::InGame) return;
+    if (fingerDown_) {
+        // Slide on to the next ingredient of the plan, or lift the finger.
+        while (plan_.next < plan_.chain.size() && !plan_.chain[plan_.next]) ++plan_.next;
+        engine::Vec2 point;
+        if (plan_.next < plan_.chain.size() && ScreenPoint(*plan_.chain[plan_.next], point)) {
+            input.Move(kFinger, point);
+            ++plan_.next;
+        } else {
+            input.Release(kFinger);
+            fingerDown_ = false;
+            cooldownUntil_ = now + 0.6;
+        }
+        return;
+    }
+    const auto running = LevelController::IsLevelRunning.Ask();
+    if ((running && !*running) || now < cooldownUntil_) return;
+    if (!PlanLink()) return;
+    engine::Vec2 point;
+    if (!ScreenPoint(*plan_.chain.front(), point)) return;
+    input.Press(kFinger, point);
+    fingerDown_ = true;
+    plan_.next = 1;
+}
+
+bool AutoplayBot::Play(int levels, const std::function<void(const LevelResult&)>& onResult) {
+    onResult_ = onResult;
+    engine::Scene& scene = game_.Scene();
+    const float dt = 1.0f / frameRate;
+    while (finished_ < levels) {
+        Think();
+        scene.Frame(dt);
+        if (scene.Time().time - levelStart_ > levelTimeLimit) return false;
+    }
+    return true;
+}
+
+}  // namespace game::scene

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/core/ref.h"
+#include "engine/math/math.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace game {
+class Item;
+class LevelController;
+class LevelData;
+}  // namespace game
+
+namespace game::scene {
+
+class GameScene;
+
+struct LevelResult {
+    int index = -1;
+    std::string name;
+    bool won = false;
+    int movesLeft = 0;
+    int links = 0;
+    double gameSeconds = 0.0;
+};
+
+// Plays the game as a person would, through the scripted finger only: it looks at where the
+// touchable ingredients are on the screen, puts a finger down on one, moves it over further
+// ingredients frame by frame and lifts it. It prefers kinds whose tank still needs ingredients and
+// longer links. When a level ends it clicks continue after a win and restart after a loss.
+class AutoplayBot {
+public:
+    explicit AutoplayBot(GameScene& game);
+    ~AutoplayBot();
+    AutoplayBot(const AutoplayBot&) = delete;
+    AutoplayBot& operator=(const AutoplayBot&) = delete;
+
+    // Game seconds a level may take before the bot gives up on the run.
+    double levelTimeLimit = 900.0;
+    float frameRate = 60.0f;
+
+    // Plays until `levels` levels have finished (or a level stalls past the limit: false).
+    bool Play(int levels, const std::function<void(const LevelResult&)>& onResult);
+
+    // One frame of the bot's own decisions (planning and scripting the finger); public for tests.
+    void Think();
+    int FinishedLevels() const { return finished_; }
+
+private:
+    struct Plan {
+        std::vector<engine::Ref<Item>> chain;
+        std::size_t next = 0;
+    };
+
+    void OnLoad(LevelData* level);
+    // Counts the links the game accepted.
+    void OnLinked(std::vector<Item*>&) { ++links_; }
+    void OnCleared(LevelData* level, LevelController* controller);
+    void OnFailed(LevelData* level, LevelController* controller);
+    void Finish(LevelData* level, bool won);
+    bool PlanLink();
+    bool ScreenPoint(const Item& item, engine::Vec2& out) const;
+    std::vector<Item*> Touchable() const;
+
+    GameScene& game_;
+    Plan plan_;
+    bool fingerDown_ = false;
+    double cooldownUntil_ = 0.0;
+    double idleSince_ = -1.0;
+    double levelStart_ = 0.0;
+    int links_ = 0;
+    int finished_ = 0;
+    bool pendingClick_ = false;
+    bool lastWon_ = false;
+    double clickAt_ = 0.0;
+    std::function<void(const LevelResult&)> onResult_;
+};
+
+}  // namespace game::scene

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene.h"
+#include "game/flow/game_state.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+class Button;
+class Camera;
+class ScriptedInput;
+}  // namespace engine
+
+namespace game {
+class GameManager;
+class LevelController;
+class LevelLoader;
+class PlayerController;
+class RecipeManager;
+class SpawningManager;
+namespace content {
+class AssetDatabase;
+}
+}  // namespace game
+
+namespace game::scene {
+
+class GameContent;
+
+struct GameSceneOptions {
+    GameState initialGameState = GameState::InGame;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+};
+
+// The whole game scene, as a scene file would hold it: the managers of every part, the board and
+// recipe templates, the cameras and the table, and the in-game widgets (move counter, link
+// counter, super-link slider, praise pictures) with the in-game restart button and the end-screen
+// restart / continue / go-home buttons. Input comes from a scripted source that tests and the bot
+// drive; a window's mouse can replace it.
+class GameScene {
+public:
+    GameScene(content::AssetDatabase& assets, GameContent& content, const GameSceneOptions& options = {});
+    ~GameScene();
+    GameScene(const GameScene&) = delete;
+    GameScene& operator=(const GameScene&) = delete;
+
+    engine::Scene& Scene() { return *scene_; }
+    // Runs start-up: creation, activation, start steps (the first level loads here with InGame).
+    void Start() { scene_->Start(); }
+
+    engine::ScriptedInput& Input() { return *input_; }
+    engine::Camera& GameCamera() const { return *gameCamera_; }
+    engine::Button& InGameRestartButton() const { return *inGameRestart_; }
+    engine::Button& EndRestartButton() const { return *endRestart_; }
+    engine::Button& EndContinueButton() const { return *endContinue_; }
+    engine::Button& GoHomeButton() const { return *goHome_; }
+    LevelController& Controller() const { return *controller_; }
+    PlayerController& Player() const { return *player_; }
+
+private:
+    void Build(content::AssetDatabase& assets, GameContent& content, const GameSceneOptions& options);
+    void BuildWorld(content::AssetDatabase& assets, GameContent& content, const GameSceneOptions& options);
+    void BuildWidgets();
+
+    std::unique_ptr<engine::Scene> scene_;
+    engine::ScriptedInput* input_ = nullptr;
+    engine::Camera* gameCamera_ = nullptr;
+    engine::Button* inGameRestart_ = nullptr;
+    engine::Button* endRestart_ = nullptr;
+    engine::Button* endContinue_ = nullptr;
+    engine::Button* goHome_ = nullptr;
+    LevelController* controller_ = nullptr;
+    PlayerController* player_ = nullptr;
+    engine::GameObject* canvas_ = nullptr;
+    std::vector<std::unique_ptr<engine::AudioClip>> clips_;
+};
+
+}  // namespace game::scene

@@ -43,9 +43,8 @@ using engine::Vec3;
 
 constexpr int kColumns = 12;
 constexpr int kRows = 20;
-int kCarriers = std::getenv("NC") ? std::atoi(std::getenv("NC")) : 100;
-bool kRiders = !std::getenv("NORIDER");
-int kBalls = std::getenv("NB") ? std::atoi(std::getenv("NB")) : 40;
+constexpr int kCarriers = 100;
+constexpr int kBalls = 40;
 constexpr float kBeltSpeed = 0.56f;
 
 // A carrier: every belt it stays on drives it along +z; past the top row it goes back to the
@@ -90,7 +89,6 @@ struct Board {
                                 engine::RigidBodyConstraints::FreezeRotation);
             carrier.AddComponent<Drive>().body = &body;
 
-            if (!kRiders) continue;
             engine::GameObject& rider = scene.CreateObject("rider", &carrier.GetTransform());
             rider.SetLayer(engine::layers::Item);
             rider.GetTransform().SetLocalPosition(Vec3(0, 0.4f, 0));

@@ -4,6 +4,7 @@
 #include "engine/input/input_system.h"
 #include "engine/input/scripted_input.h"
 #include "engine/physics/collider.h"
+#include "engine/random/random.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/ui/button.h"
@@ -121,6 +122,7 @@ bool AutoplayBot::PlanLink() {
     std::vector<Item*> best;
     int bestScore = std::numeric_limits<int>::min();
     bool bestNeeded = false;
+    int ties = 0;
     for (Item* start : items) {
         std::vector<Item*> chain{start};
         ItemType reference = start->itemType;
@@ -146,10 +148,15 @@ bool AutoplayBot::PlanLink() {
         if (static_cast<int>(chain.size()) < minLink) continue;
         const bool isNeeded = std::find(needed.begin(), needed.end(), reference) != needed.end();
         const int score = (isNeeded ? 1000 : 0) + static_cast<int>(chain.size()) * 10;
+        // Among equally good links pick one at random (the global generator, so a seed replays
+        // a run), so that a restarted level is not played move for move as before.
         if (score > bestScore) {
             bestScore = score;
             best = chain;
             bestNeeded = isNeeded;
+            ties = 1;
+        } else if (score == bestScore && engine::Random::Range(0, ++ties) == 0) {
+            best = chain;
         }
     }
     if (best.empty()) return false;

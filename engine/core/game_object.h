@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -52,6 +53,11 @@ public:
 
     template <typename T>
     T* GetComponent() const {
+        // Exact type first: cheap, and the common case on hot paths (trigger handlers).
+        if constexpr (!std::is_abstract_v<T>) {
+            for (const auto& c : components_)
+                if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+        }
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;

@@ -100,12 +100,25 @@ Mat4 Transform::LocalToWorld() const {
 Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 
 Vec3 Transform::Position() const {
-    if (parent_ == nullptr) return localPosition_;
-    return parent_->TransformPoint(localPosition_);
+    // Walk up without building matrices: this runs for every carrier every physics step.
+    Vec3 p = localPosition_;
+    for (const Transform* t = parent_; t != nullptr; t = t->parent_)
+        p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
+    return p;
 }
 
 void Transform::SetPosition(const Vec3& world) {
-    localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
+    if (parent_ == nullptr) {
+        localPosition_ = world;
+    } else {
+        const Vec3 scale = parent_->LossyScale();
+        if (scale.x == scale.y && scale.y == scale.z && scale.x != 0.0f) {
+            // Uniform scales all the way up: invert without matrices.
+            localPosition_ = glm::inverse(parent_->Rotation()) * (world - parent_->Position()) / scale.x;
+        } else {
+            localPosition_ = parent_->InverseTransformPoint(world);
+        }
+    }
     Touch();
 }
 

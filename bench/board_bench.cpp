@@ -9,6 +9,7 @@
 #include "engine/tween/tween_system.h"
 #include "game/board/attachment.h"
 #include "game/board/item.h"
+#include "game/board/level_block.h"
 #include "game/board/level_manager.h"
 #include "game/board/spawning_manager.h"
 #include "game/flow/level_data.h"

@@ -25,7 +25,9 @@ void* CountedBulletAlloc(size_t size) {
     ++gBulletAllocs;
     return std::malloc(size);
 }
-void CountedBulletFree(void* p) { std::free(p); }
+void CountedBulletFree(void* p) {
+    std::free(p);
+}
 }  // namespace
 
 // Kept out of line: inlined into their callers, GCC would take malloc/free for a mismatch.
@@ -34,8 +36,12 @@ void CountedBulletFree(void* p) { std::free(p); }
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -111,9 +117,9 @@ struct Board {
         wall(Vec3(0, 1, 1.75f), Vec3(3, 3, 0.5f));
         for (int i = 0; i < kBalls; ++i) {
             engine::GameObject& ball = scene.CreateObject("ball");
-            ball.GetTransform().SetPosition(
-                tank + Vec3(-1.0f + 0.5f * (i % 5), 0.4f + 0.5f * (i / 25),
-                            -1.0f + 0.5f * (i / 5 % 5)));
+            ball.GetTransform().SetPosition(tank + Vec3(-1.0f + 0.5f * (i % 5),
+                                                        0.4f + 0.5f * (i / 25),
+                                                        -1.0f + 0.5f * (i / 5 % 5)));
             ball.AddComponent<engine::SphereCollider>().SetRadius(0.24f);
             ball.AddComponent<engine::RigidBody>();
         }

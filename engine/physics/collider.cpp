@@ -60,10 +60,13 @@ RigidBody* Collider::AttachedRigidBody() const {
 }
 
 WorldShape Collider::ComputeWorldShape() const {
-    const Transform& t = GetTransform();
-    const Vec3 scale = t.LossyScale();
-    const Quat rotation = t.Rotation();
-    const Vec3 center = t.Position() + rotation * (scale * center_);
+    return ShapeAt(WorldPose::Of(GetTransform()));
+}
+
+WorldShape Collider::ShapeAt(const WorldPose& pose) const {
+    const Vec3& scale = pose.scale;
+    const Quat& rotation = pose.rotation;
+    const Vec3 center = pose.position + rotation * (scale * center_);
     if (kind_ == WorldShape::Kind::Box) {
         return WorldShape::Box(center, rotation, 0.5f * glm::abs(size_ * scale));
     }
@@ -71,7 +74,9 @@ WorldShape Collider::ComputeWorldShape() const {
     return WorldShape::Sphere(center, radius_ * std::max({s.x, s.y, s.z}));
 }
 
-Bounds Collider::WorldBounds() const { return ComputeWorldShape().Aabb(); }
+Bounds Collider::WorldBounds() const {
+    return ComputeWorldShape().Aabb();
+}
 
 void Collider::OnActivate() {
     PhysicsWorld* world = PhysicsWorld::Of(GetScene());

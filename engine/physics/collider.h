@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"
+#include "engine/physics/world_pose.h"
 #include "engine/physics/world_shape.h"
 
 #include <cstdint>
@@ -46,7 +47,7 @@ protected:
     // A dimension changed: the world refreshes the shape before anything reads it.
     void MarkGeometryChanged() { geometryDirty_ = true; }
 
-    Vec3 size_{1.0f};     // box
+    Vec3 size_{1.0f};      // box
     float radius_ = 0.5f;  // sphere
 
 private:
@@ -54,6 +55,8 @@ private:
     friend class RigidBody;
 
     enum class Placement { None, Standalone, InBody };
+
+    WorldShape ShapeAt(const WorldPose& pose) const;
 
     const WorldShape::Kind kind_;
     Vec3 center_{0.0f};
@@ -65,12 +68,12 @@ private:
     PhysicsWorld* world_ = nullptr;
     RigidBody* body_ = nullptr;  // resolved attachment
     Placement placement_ = Placement::None;
-    WorldShape worldShape_;          // exact shape, refreshed with the transform
-    Vec3 bodyOffset_{0.0f};          // placement inside `body_`
+    WorldShape worldShape_;  // exact shape, refreshed with the transform
+    Vec3 bodyOffset_{0.0f};  // placement inside `body_`
     Quat bodyRotation_ = QuatIdentity();
-    Vec3 shapeDims_{-1.0f};          // half extents (box) or radius in x (sphere) now in use
+    Vec3 shapeDims_{-1.0f};  // half extents (box) or radius in x (sphere) now in use
     std::uint64_t syncedStamp_ = 0;
-    std::uint32_t serial_ = 0;       // registration order; 0 while unregistered
+    std::uint32_t serial_ = 0;  // registration order; 0 while unregistered
     int syncedLayer_ = -1;
     bool placedTrigger_ = false;
     bool geometryDirty_ = true;

@@ -10,9 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <chrono>
-#include <cstdio>
-namespace { double gT[8]; long gN; struct P { ~P(){ if(gN) for(int i=0;i<8;++i) std::fprintf(stderr,"phase %d: %.1f us\n", i, gT[i]/gN*1e6);} } gP; double Now(){ return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); } }
 
 namespace engine {
 
@@ -25,9 +22,13 @@ constexpr float kBoxMargin = 0.04f;
 // Placements of a collider inside its body closer than this count as unchanged.
 constexpr float kPlacementTolerance = 1e-6f;
 
-bool Eligible(const GameObject& o) { return o.ActiveInHierarchy() && !o.IsDestroying(); }
+bool Eligible(const GameObject& o) {
+    return o.ActiveInHierarchy() && !o.IsDestroying();
+}
 
-bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
+bool ValidLayer(int layer) {
+    return layer >= 0 && layer < 32;
+}
 
 template <typename T>
 void EraseValue(std::vector<T*>& v, T* value) {
@@ -53,18 +54,18 @@ bool Near(const Quat& a, const Quat& b) {
 }
 
 // Where a solid collider sits inside its body, in the body's own (unscaled) frame.
-void BodyPlacement(const Collider& c, const RigidBody& body, const WorldShape& shape,
-                   Vec3& offset, Quat& rotation) {
+void BodyPlacement(const Collider& c, const RigidBody& body, const WorldPose& pose,
+                   const WorldShape& shape, Vec3& offset, Quat& rotation) {
     if (&body.Object() == &c.Object()) {
         // Computed without the round trip through world space, so it never jitters.
-        offset = c.GetTransform().LossyScale() * c.Center();
+        offset = pose.scale * c.Center();
         rotation = QuatIdentity();
         return;
     }
-    const Transform& bt = body.GetTransform();
-    const Quat inverse = glm::inverse(bt.Rotation());
-    offset = inverse * (shape.center - bt.Position());
-    rotation = glm::normalize(inverse * c.GetTransform().Rotation());
+    const WorldPose bodyPose = WorldPose::Of(body.GetTransform());
+    const Quat inverse = glm::inverse(bodyPose.rotation);
+    offset = inverse * (shape.center - bodyPose.position);
+    rotation = glm::normalize(inverse * pose.rotation);
 }
 
 RigidBody* FindBody(const Collider& c) {
@@ -130,7 +131,9 @@ PhysicsWorld::~PhysicsWorld() {
     bodies_.clear();
 }
 
-PhysicsWorld* PhysicsWorld::Of(const Scene& scene) { return scene.GetSystem<PhysicsWorld>(); }
+PhysicsWorld* PhysicsWorld::Of(const Scene& scene) {
+    return scene.GetSystem<PhysicsWorld>();
+}
 
 void PhysicsWorld::SetGravity(const Vec3& gravity) {
     gravity_ = gravity;
@@ -170,8 +173,8 @@ bool PhysicsWorld::LayersCollideObjects(const btCollisionObject& a,
 }
 
 std::size_t PhysicsWorld::OverlapCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(overlaps_.begin(), overlaps_.end(), [](const Overlap& o) { return !o.dead; }));
+    return static_cast<std::size_t>(std::count_if(overlaps_.begin(), overlaps_.end(),
+                                                  [](const Overlap& o) { return !o.dead; }));
 }
 
 // ---- registration ----------------------------------------------------------------------------
@@ -197,8 +200,8 @@ void PhysicsWorld::Unregister(Collider& c) {
         if (o.dead || (o.a != &c && o.b != &c)) continue;
         o.dead = true;
         if (o.announcedA || o.announcedB) {
-            leaves_.push_back(Leave{Ref<Collider>(o.a), Ref<Collider>(o.b), o.announcedA,
-                                    o.announcedB, false});
+            leaves_.push_back(
+                Leave{Ref<Collider>(o.a), Ref<Collider>(o.b), o.announcedA, o.announcedB, false});
         }
     }
     c.world_ = nullptr;
@@ -297,11 +300,11 @@ void PhysicsWorld::BodyShapeChanged(RigidBody& b) {
 
 // ---- placement in the simulation -------------------------------------------------------------
 
-void PhysicsWorld::Place(Collider& c) {
+void PhysicsWorld::Place(Collider& c, const WorldPose& pose) {
     if (c.body_ != nullptr && !c.trigger_) {
         Vec3 offset;
         Quat rotation;
-        BodyPlacement(c, *c.body_, c.worldShape_, offset, rotation);
+        BodyPlacement(c, *c.body_, pose, c.worldShape_, offset, rotation);
         c.bodyOffset_ = offset;
         c.bodyRotation_ = rotation;
         c.body_->compound_->addChildShape(ToBt(offset, rotation), c.shape_.get());
@@ -315,7 +318,7 @@ void PhysicsWorld::Place(Collider& c) {
                                        : btCollisionObject::CF_STATIC_OBJECT;
         if (c.trigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         o.setCollisionFlags(flags);
-        o.setWorldTransform(ToBt(c.worldShape_.center, c.GetTransform().Rotation()));
+        o.setWorldTransform(ToBt(c.worldShape_.center, pose.rotation));
         // Not "active": the step leaves their bounds alone, SyncTransforms updates them.
         o.forceActivationState(ISLAND_SLEEPING);
         const bool attached = c.body_ != nullptr;
@@ -383,7 +386,8 @@ void PhysicsWorld::SyncBody(RigidBody& b) {
     const Transform& t = b.GetTransform();
     const std::uint64_t stamp = t.ChangeStamp();
     if (stamp != b.syncedStamp_) {
-        const btTransform pose = ToBt(t.Position(), t.Rotation());
+        const WorldPose world = WorldPose::Of(t);
+        const btTransform pose = ToBt(world.position, world.rotation);
         btRigidBody& rb = *b.body_;
         rb.setWorldTransform(pose);
         // A kinematic body keeps its previous pose as the start of the step, so the step knows
@@ -422,14 +426,15 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         place = true;
     }
     if (place || moved || c.geometryDirty_) {
-        c.worldShape_ = c.ComputeWorldShape();
+        const WorldPose pose = WorldPose::Of(c.GetTransform());
+        c.worldShape_ = c.ShapeAt(pose);
         const bool resized = RefreshShape(c, c.worldShape_);
         if (place) {
-            Place(c);
+            Place(c, pose);
         } else if (c.placement_ == Collider::Placement::InBody) {
             Vec3 offset;
             Quat rotation;
-            BodyPlacement(c, *c.body_, c.worldShape_, offset, rotation);
+            BodyPlacement(c, *c.body_, pose, c.worldShape_, offset, rotation);
             if (resized || !Near(offset, c.bodyOffset_) || !Near(rotation, c.bodyRotation_)) {
                 c.bodyOffset_ = offset;
                 c.bodyRotation_ = rotation;
@@ -439,8 +444,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
                 BodyShapeChanged(*c.body_);
             }
         } else {
-            c.object_->setWorldTransform(
-                ToBt(c.worldShape_.center, c.GetTransform().Rotation()));
+            c.object_->setWorldTransform(ToBt(c.worldShape_.center, pose.rotation));
             world_->updateSingleAabb(c.object_.get());
         }
         c.syncedStamp_ = stamp;
@@ -459,7 +463,6 @@ void PhysicsWorld::SyncCollider(Collider& c) {
 void PhysicsWorld::PhysicsStage(float fixedDelta) {
     if (!(fixedDelta > 0.0f)) return;
     if (!leaves_.empty()) DeliverLeaves(nullptr);
-    ++gN; double t0 = Now();
     for (RigidBody* b : bodies_) {
         if (!b->pendingPosition_ && !b->pendingRotation_) continue;
         Transform& t = b->GetTransform();
@@ -474,18 +477,12 @@ void PhysicsWorld::PhysicsStage(float fixedDelta) {
         b->awake_ = !b->kinematic_ && b->body_->isActive();
     }
 
-    double t1 = Now(); gT[0] += t1 - t0;
     world_->stepSimulation(fixedDelta, 0);
-    double t2 = Now(); gT[1] += t2 - t1;
     WriteBack();
-    double t3 = Now(); gT[2] += t3 - t2;
     // Children of bodies that moved, triggers of bodies and kinematic bodies under them.
     SyncTransforms();
-    double t4 = Now(); gT[3] += t4 - t3;
     UpdateOverlaps();
-    double t5 = Now(); gT[4] += t5 - t4;
     DeliverEvents();
-    double t6 = Now(); gT[5] += t6 - t5;
     if (!leaves_.empty()) DeliverLeaves(nullptr);
 }
 
@@ -563,8 +560,8 @@ void PhysicsWorld::UpdateOverlaps() {
         }
         if (j >= found_.size() || (i < overlaps_.size() && overlaps_[i].key < found_[j].key)) {
             const Overlap& old = overlaps_[i++];
-            stepLeaves_.push_back(Leave{Ref<Collider>(old.a), Ref<Collider>(old.b),
-                                        old.announcedA, old.announcedB, false});
+            stepLeaves_.push_back(Leave{Ref<Collider>(old.a), Ref<Collider>(old.b), old.announcedA,
+                                        old.announcedB, false});
         } else if (i >= overlaps_.size() || found_[j].key < overlaps_[i].key) {
             events_.push_back(Event{Phase::Enter, j++});
         } else {
@@ -621,7 +618,8 @@ void PhysicsWorld::DeliverLeave(Leave& leave) {
             if (a == nullptr || b == nullptr || !Eligible(object)) break;
             if (k >= object.Components().size()) break;
             Component& comp = *object.Components()[k];
-            if (comp.IsActiveAndEnabled()) CallbackDispatch::TriggerLeave(comp, side == 0 ? *b : *a);
+            if (comp.IsActiveAndEnabled())
+                CallbackDispatch::TriggerLeave(comp, side == 0 ? *b : *a);
         }
     }
 }
@@ -644,9 +642,9 @@ void PhysicsWorld::DeliverLeaves(const GameObject* onlyFor) {
     }
     --delivering_;
     if (delivering_ == 0) {
-        leaves_.erase(std::remove_if(leaves_.begin(), leaves_.end(),
-                                     [](const Leave& l) { return l.done; }),
-                      leaves_.end());
+        leaves_.erase(
+            std::remove_if(leaves_.begin(), leaves_.end(), [](const Leave& l) { return l.done; }),
+            leaves_.end());
     }
 }
 
@@ -662,8 +660,8 @@ struct PhysicsWorld::RayQuery final : btBroadphaseRayCallback {
         : ray(r), maxDistance(length), mask(m), hitTriggers(triggers) {
         const btVector3 dir = ToBt(ray.direction);
         for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT)
-                                                              : btScalar(1) / dir[i];
+            m_rayDirectionInverse[i] =
+                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
             m_signs[i] = m_rayDirectionInverse[i] < btScalar(0);
         }
         m_lambda_max = length;

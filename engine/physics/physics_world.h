@@ -25,6 +25,7 @@ class Collider;
 class GameObject;
 class RigidBody;
 class Scene;
+struct WorldPose;
 
 struct RaycastHit {
     Ref<Collider> collider;
@@ -97,7 +98,7 @@ private:
         Collider* a = nullptr;  // registered before b
         Collider* b = nullptr;
         std::uint64_t key = 0;
-        bool dead = false;      // one side left the world while the pair was current
+        bool dead = false;  // one side left the world while the pair was current
         bool announcedA = false;
         bool announcedB = false;
     };
@@ -124,7 +125,7 @@ private:
 
     void SyncBody(RigidBody& body);
     void SyncCollider(Collider& collider);
-    void Place(Collider& collider);
+    void Place(Collider& collider, const WorldPose& pose);
     void Unplace(Collider& collider);
     bool RefreshShape(Collider& collider, const WorldShape& shape);
     void WriteBack();
@@ -143,13 +144,13 @@ private:
 
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::array<std::uint32_t, 32> layerMatrix_;
-    std::vector<RigidBody*> bodies_;     // registration order
-    std::vector<Collider*> colliders_;   // registration order
-    std::vector<Overlap> overlaps_;      // current trigger overlaps, sorted by key
-    std::vector<Overlap> found_;         // scratch of the overlap pass
+    std::vector<RigidBody*> bodies_;    // registration order
+    std::vector<Collider*> colliders_;  // registration order
+    std::vector<Overlap> overlaps_;     // current trigger overlaps, sorted by key
+    std::vector<Overlap> found_;        // scratch of the overlap pass
     std::vector<Event> events_;
-    std::vector<Leave> leaves_;          // owed leaves
-    std::vector<Leave> stepLeaves_;      // leaves found by the overlap pass
+    std::vector<Leave> leaves_;      // owed leaves
+    std::vector<Leave> stepLeaves_;  // leaves found by the overlap pass
     std::vector<Collider*> scratch_;
     std::uint32_t nextSerial_ = 1;
     int delivering_ = 0;

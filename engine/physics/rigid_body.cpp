@@ -17,7 +17,9 @@ namespace {
 constexpr float kSleepLinear = 0.1f;
 constexpr float kSleepAngular = 0.1f;
 
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 }  // namespace
 
 RigidBody::RigidBody() : compound_(std::make_unique<btCompoundShape>(false)) {
@@ -59,7 +61,9 @@ void RigidBody::SetAngularDrag(float drag) {
     body_->setDamping(drag_, angularDrag_);
 }
 
-Vec3 RigidBody::Velocity() const { return FromBt(body_->getLinearVelocity()); }
+Vec3 RigidBody::Velocity() const {
+    return FromBt(body_->getLinearVelocity());
+}
 
 void RigidBody::SetVelocity(const Vec3& velocity) {
     if (!Finite(velocity)) {
@@ -71,12 +75,14 @@ void RigidBody::SetVelocity(const Vec3& velocity) {
     if (!kinematic_ && !body_->getLinearVelocity().isZero()) body_->activate(true);
 }
 
-Vec3 RigidBody::AngularVelocity() const { return FromBt(body_->getAngularVelocity()); }
+Vec3 RigidBody::AngularVelocity() const {
+    return FromBt(body_->getAngularVelocity());
+}
 
 void RigidBody::SetAngularVelocity(const Vec3& velocity) {
     if (!Finite(velocity)) {
-        log::Error("RigidBody on '{}': angular velocity {} is not finite; ignored",
-                   Object().Name(), ToString(velocity));
+        log::Error("RigidBody on '{}': angular velocity {} is not finite; ignored", Object().Name(),
+                   ToString(velocity));
         return;
     }
     body_->setAngularVelocity(ToBt(velocity) * body_->getAngularFactor());
@@ -121,9 +127,13 @@ void RigidBody::MovePosition(const Vec3& position) {
     pendingPosition_ = position;
 }
 
-void RigidBody::MoveRotation(const Quat& rotation) { pendingRotation_ = glm::normalize(rotation); }
+void RigidBody::MoveRotation(const Quat& rotation) {
+    pendingRotation_ = glm::normalize(rotation);
+}
 
-bool RigidBody::IsSleeping() const { return body_->getActivationState() == ISLAND_SLEEPING; }
+bool RigidBody::IsSleeping() const {
+    return body_->getActivationState() == ISLAND_SLEEPING;
+}
 
 void RigidBody::Sleep() {
     if (kinematic_) return;
@@ -195,6 +205,14 @@ void RigidBody::ApplyFactors() {
         btVector3(free(C::FreezePositionX), free(C::FreezePositionY), free(C::FreezePositionZ)));
     body_->setAngularFactor(
         btVector3(free(C::FreezeRotationX), free(C::FreezeRotationY), free(C::FreezeRotationZ)));
+    // A body that cannot turn needs no gyroscopic term.
+    int flags = body_->getFlags();
+    if (HasAll(constraints_, C::FreezeRotation)) {
+        flags &= ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    } else {
+        flags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    }
+    body_->setFlags(flags);
     MaskFrozenVelocity();
 }
 

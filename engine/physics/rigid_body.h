@@ -89,7 +89,7 @@ public:
     void Sleep();
     void WakeUp();
 
-    // In a world's simulation right now.
+    // Registered with its scene's world: active, enabled, and the scene has a PhysicsWorld.
     bool IsSimulated() const { return world_ != nullptr; }
 
 protected:
@@ -107,7 +107,7 @@ private:
 
     std::unique_ptr<btCompoundShape> compound_;
     std::unique_ptr<btRigidBody> body_;
-    PhysicsWorld* world_ = nullptr;   // set while simulated; the world outlives its scene's objects
+    PhysicsWorld* world_ = nullptr;  // set while registered; the world outlives the scene's objects
     std::vector<Collider*> colliders_;  // attached colliders, solid ones in `compound_`
     std::optional<Vec3> pendingPosition_;
     std::optional<Quat> pendingRotation_;
@@ -119,8 +119,8 @@ private:
     int syncedLayer_ = -1;
     bool kinematic_ = false;
     bool useGravity_ = true;
-    bool awake_ = false;
-    bool solid_ = false;  // has solid colliders: pairs with others in the simulation  // awake when the current step began
+    bool awake_ = false;  // awake when the step began, then: written back by it
+    bool solid_ = false;  // has solid colliders: pairs with others in the simulation
 };
 
 }  // namespace engine

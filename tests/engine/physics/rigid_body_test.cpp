@@ -34,7 +34,8 @@ TEST_F(RigidBodyTest, FrozenHeightAndRotationHoldUnderAnOffCentreSidewaysHit) {
     engine::GameObject& carrier = Object("carrier", Vec3(0, 0, 0));
     Box(carrier, Vec3(0.5f));
     engine::RigidBody& body = Body(carrier, /*gravity=*/true);
-    body.SetConstraints(RigidBodyConstraints::FreezePositionY | RigidBodyConstraints::FreezeRotation);
+    body.SetConstraints(RigidBodyConstraints::FreezePositionY |
+                        RigidBodyConstraints::FreezeRotation);
 
     // A heavy ball strikes it from the side, above its centre: it would lift and tip it.
     engine::GameObject& ball = Object("ball", Vec3(-2, 0.55f, 0.15f));
@@ -92,6 +93,45 @@ TEST_F(RigidBodyTest, BodiesDroppedIntoAContainerRestInsideIt) {
         EXPECT_LE(std::fabs(p.z), 1.5f - 0.25f + 0.02f) << b->Name();
         EXPECT_LT(glm::length(b->GetComponent<engine::RigidBody>()->Velocity()), 0.1f);
     }
+}
+
+TEST_F(RigidBodyTest, GravityAcceleratesFreeBodiesStepByStep) {
+    struct Case {
+        Vec3 gravity;
+        bool useGravity;
+    };
+    const Case cases[] = {{Vec3(0, -9.81f, 0), true},
+                          {Vec3(0, -20, 0), true},
+                          {Vec3(3, 0, 0), true},
+                          {Vec3(0, -9.81f, 0), false}};
+    for (const Case& c : cases) {
+        engine::Scene s;
+        auto& w = s.AddSystem<engine::PhysicsWorld>();
+        engine::GameObject& o = s.CreateObject("falling");
+        o.AddComponent<engine::SphereCollider>();
+        o.AddComponent<engine::RigidBody>().SetUseGravity(c.useGravity);
+        s.Start();
+        w.SetGravity(c.gravity);  // also reaches bodies already in the world
+        s.Advance(0.5f, 50.0f);
+        // 25 steps of semi-implicit Euler: x = g dt^2 n (n + 1) / 2.
+        const Vec3 expected = c.useGravity ? c.gravity * (0.02f * 0.02f * 325.0f) : Vec3(0.0f);
+        const Vec3 p = o.GetTransform().Position();
+        EXPECT_NEAR(p.x, expected.x, 1e-4f);
+        EXPECT_NEAR(p.y, expected.y, 1e-4f);
+    }
+}
+
+TEST_F(RigidBodyTest, MovePositionTakesAKinematicBodyThereAtTheNextStep) {
+    engine::GameObject& lift = Object("lift", Vec3(0, 0, 0));
+    Box(lift, Vec3(1));
+    engine::RigidBody& body = Body(lift, /*gravity=*/false, /*kinematic=*/true);
+    scene.Advance(0.02f, 50.0f);
+    body.MovePosition(Vec3(0, 0.5f, 0));
+    EXPECT_EQ(PositionOf(lift), Vec3(0.0f)) << "not before the step";
+    scene.Advance(0.02f, 50.0f);
+    EXPECT_EQ(PositionOf(lift), Vec3(0, 0.5f, 0));
+    scene.Advance(0.02f, 50.0f);
+    EXPECT_NEAR(body.Velocity().y, 0.0f, 1e-5f) << "it stopped there";
 }
 
 TEST_F(RigidBodyTest, SettingTheTransformOfADynamicBodySnapsItAndKeepsItsVelocity) {

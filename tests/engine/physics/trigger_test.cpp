@@ -43,7 +43,8 @@ TEST_F(TriggerTest, BodyCrossingAStaticTriggerGetsEnterThenStaysThenOneLeaveOnBo
 TEST_F(TriggerTest, StayHandlerDrivesTheBodyFromTheStepAfterEnter) {
     struct Belt : engine::Component {
         void OnTriggerStay(engine::Collider& other) override {
-            if (engine::RigidBody* rb = other.AttachedRigidBody()) rb->SetVelocity(Vec3(0.56f, 0, 0));
+            if (engine::RigidBody* rb = other.AttachedRigidBody())
+                rb->SetVelocity(Vec3(0.56f, 0, 0));
         }
     };
     engine::GameObject& belt = Object("belt", Vec3(0, 0, 0));
@@ -141,8 +142,8 @@ TEST_P(TriggerRemovalTest, LeaveIsSentAndComingBackEntersAgain) {
     engine::GameObject& zone = Object("zone", Vec3(0, 0, 0));
     Box(zone, Vec3(2), /*trigger=*/true);
     auto& zoneLog = zone.AddComponent<TriggerLog>();
-    engine::GameObject& carrier = scene.Pool().Spawn(kCarrier, Vec3(0.5f, 0, 0),
-                                                     engine::QuatIdentity());
+    engine::GameObject& carrier =
+        scene.Pool().Spawn(kCarrier, Vec3(0.5f, 0, 0), engine::QuatIdentity());
     auto& carrierLog = *carrier.GetComponent<TriggerLog>();
     scene.Advance(0.1f, 60.0f);
     ASSERT_EQ(zoneLog.Phases(), "ES");
@@ -230,8 +231,8 @@ TEST_P(TriggerBinTest, HandlerThatRemovesTheOtherObjectIsSafe) {
     bin.AddComponent<Bin>().action = GetParam();
     bin.AddComponent<TriggerLog>();  // a second listener after the one that removes
     for (int i = 0; i < 5; ++i) {
-        engine::GameObject& c = scene.Pool().Spawn(kCarrier, Vec3(-1.0f + 0.5f * i, 0, 0),
-                                                   engine::QuatIdentity());
+        engine::GameObject& c =
+            scene.Pool().Spawn(kCarrier, Vec3(-1.0f + 0.5f * i, 0, 0), engine::QuatIdentity());
         c.GetComponent<engine::RigidBody>()->SetVelocity(Vec3(0, 0, 0.3f));
     }
     scene.Advance(0.5f, 60.0f);
@@ -250,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Actions, TriggerBinTest,
                                            BinAction::DestroyImmediate, BinAction::SwitchOff),
                          BinActionName);
 
-TEST_F(TriggerTest, ResizingOrRescalingATriggerTakesEffectOnTheNextStep) {
+TEST_F(TriggerTest, ResizingRescalingOrUntriggeringTakesEffectOnTheNextStep) {
     engine::GameObject& zone = Object("zone", Vec3(0, 0, 0));
     engine::BoxCollider& box = Box(zone, Vec3(2), /*trigger=*/true);
     auto& log = zone.AddComponent<TriggerLog>();
@@ -266,6 +267,9 @@ TEST_F(TriggerTest, ResizingOrRescalingATriggerTakesEffectOnTheNextStep) {
     zone.GetTransform().SetLocalScale(Vec3(10.0f));  // 0.2 x 10 reaches the carrier again
     scene.Advance(0.02f, 50.0f);
     EXPECT_EQ(log.Phases(), "ESLE");
+    box.SetTrigger(false);  // two solid colliders: a contact, not a trigger
+    scene.Advance(0.02f, 50.0f);
+    EXPECT_EQ(log.Phases(), "ESLEL");
 }
 
 }  // namespace

@@ -11,7 +11,9 @@ using engine::Quat;
 using engine::Vec3;
 using engine::WorldShape;
 
-Quat Turn(float degrees, const Vec3& axis) { return engine::AngleAxis(degrees, axis); }
+Quat Turn(float degrees, const Vec3& axis) {
+    return engine::AngleAxis(degrees, axis);
+}
 
 struct OverlapCase {
     const char* name;
@@ -44,16 +46,15 @@ INSTANTIATE_TEST_SUITE_P(
         OverlapCase{"TurnedBoxOnCorner", WorldShape::Box(Vec3(0), kNone, kHalf),
                     WorldShape::Box(Vec3(0.8f, 0, 0.8f), Turn(45, Vec3(0, 1, 0)), kHalf), true},
         // Only an edge-edge axis (here world y) separates these two diamond-section bars.
-        OverlapCase{"CrossedBarsApart",
-                    WorldShape::Box(Vec3(0), Turn(45, Vec3(1, 0, 0)), Vec3(1, 0.1f, 0.1f)),
-                    WorldShape::Box(Vec3(0, 0.29f, 0), Turn(45, Vec3(0, 0, 1)),
-                                    Vec3(0.1f, 0.1f, 1)),
-                    false},
-        OverlapCase{"CrossedBarsTouching",
-                    WorldShape::Box(Vec3(0), Turn(45, Vec3(1, 0, 0)), Vec3(1, 0.1f, 0.1f)),
-                    WorldShape::Box(Vec3(0, 0.27f, 0), Turn(45, Vec3(0, 0, 1)),
-                                    Vec3(0.1f, 0.1f, 1)),
-                    true},
+        OverlapCase{
+            "CrossedBarsApart",
+            WorldShape::Box(Vec3(0), Turn(45, Vec3(1, 0, 0)), Vec3(1, 0.1f, 0.1f)),
+            WorldShape::Box(Vec3(0, 0.29f, 0), Turn(45, Vec3(0, 0, 1)), Vec3(0.1f, 0.1f, 1)),
+            false},
+        OverlapCase{
+            "CrossedBarsTouching",
+            WorldShape::Box(Vec3(0), Turn(45, Vec3(1, 0, 0)), Vec3(1, 0.1f, 0.1f)),
+            WorldShape::Box(Vec3(0, 0.27f, 0), Turn(45, Vec3(0, 0, 1)), Vec3(0.1f, 0.1f, 1)), true},
         OverlapCase{"SphereAtBoxEdge", WorldShape::Box(Vec3(0), kNone, kHalf),
                     WorldShape::Sphere(Vec3(0.7f, 0.7f, 0), 0.3f), true},
         OverlapCase{"SphereOffBoxEdge", WorldShape::Box(Vec3(0), kNone, kHalf),

@@ -70,7 +70,7 @@ struct BusyBoard {
         belts._acceleration = 1.4f;
         content = std::make_unique<game::scene::GameContent>(&belts);
         scene.AddSystem<engine::TweenSystem>(scene);
-        scene.AddSystem<engine::PhysicsWorld>();
+        game::scene::GameContent::ConfigurePhysics(scene.AddSystem<engine::PhysicsWorld>());
         auto& board = scene.CreateObject("LevelManager").AddComponent<game::LevelManager>();
         board.charToLevelBlock = content->BlockTemplates();
         auto& spawning = scene.CreateObject("SpawningManager").AddComponent<game::SpawningManager>();

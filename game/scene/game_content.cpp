@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/mesh_filter.h"
@@ -57,6 +58,10 @@ constexpr KindLook kKinds[] = {
     {ItemType::BonusItem, {1.0f, 0.85f, 0.1f}},
 };
 }  // namespace
+
+void GameContent::ConfigurePhysics(engine::PhysicsWorld& physics) {
+    physics.SetLayerCollision(engine::layers::Item, engine::layers::IgnoreRaycast, false);
+}
 
 GameContent::GameContent(BlockSetting* belts) : belts_(belts) {
     ingredients_.SetName("Ingredients");

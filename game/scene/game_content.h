@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class PhysicsWorld;
+}
+
 namespace game {
 class BlockSetting;
 }
@@ -30,6 +34,11 @@ public:
     GameContent& operator=(const GameContent&) = delete;
 
     BlockSetting* Belts() const { return belts_; }
+
+    // The physics rules the templates rely on: an ingredient that may be touched (layer "Item")
+    // meets neither blocks nor carriers (both on "Ignore Raycast"), so those pairs are never
+    // tested. Thrown and landed ingredients change layer and still meet the tank walls.
+    static void ConfigurePhysics(engine::PhysicsWorld& physics);
     ItemSetting& Ingredients() { return ingredients_; }
     const std::map<char, const engine::Template*>& BlockTemplates() const { return blockTemplates_; }
 

@@ -104,7 +104,7 @@ void GameScene::Build(content::AssetDatabase& assets, GameContent& content, cons
     scene.AddSystem<engine::Screen>(options.screenWidth, options.screenHeight);
     engine::InputSystem& input = scene.AddSystem<engine::InputSystem>(scene);
     input_ = &input.SetSource<engine::ScriptedInput>();
-    scene.AddSystem<engine::PhysicsWorld>();
+    GameContent::ConfigurePhysics(scene.AddSystem<engine::PhysicsWorld>());
     scene.AddSystem<engine::UiSystem>(scene);
     scene.AddSystem<engine::AudioSystem>();
     scene.AddSystem<engine::TweenSystem>(scene);

@@ -32,7 +32,7 @@ protected:
         belts._acceleration = 1.4f;
         content = std::make_unique<scene::GameContent>(&belts);
         scene.AddSystem<engine::TweenSystem>(scene);
-        scene.AddSystem<engine::PhysicsWorld>();
+        scene::GameContent::ConfigurePhysics(scene.AddSystem<engine::PhysicsWorld>());
         board = &scene.CreateObject("LevelManager").AddComponent<LevelManager>();
         board->charToLevelBlock = content->BlockTemplates();
         spawning = &scene.CreateObject("SpawningManager").AddComponent<SpawningManager>();

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <new>
 #include <vector>
 
@@ -127,6 +128,29 @@ BENCHMARK(AdvanceFloatTweens)
     ->Arg(32'000)
     ->Arg(100'000)
     ->Unit(benchmark::kMicrosecond);
+
+// The common shape of game tweens: a Vec3 (position, scale) tied to the object it moves.
+void AdvanceTargetedVec3Tweens(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    Bed bed(n);
+    std::vector<engine::Vec3> values(n, engine::Vec3(0.0f));
+    std::deque<engine::Tracked> owners(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        engine::Vec3* v = &values[i];
+        bed.tweens
+            .To([v] { return *v; }, [v](const engine::Vec3& x) { *v = x; }, engine::Vec3(1.0f),
+                kLong)
+            .SetTarget(owners[i]);
+    }
+    for (int f = 0; f < 3; ++f) bed.scene.Frame(kFrame);
+    const std::uint64_t before = g_allocations;
+    for (auto _ : state) {
+        bed.scene.Frame(kFrame);
+        benchmark::DoNotOptimize(values.data());
+    }
+    ReportFrames(state, g_allocations - before, static_cast<double>(n), "ns_per_tween");
+}
+BENCHMARK(AdvanceTargetedVec3Tweens)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 void AdvanceThreeStepSequences(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));

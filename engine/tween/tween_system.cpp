@@ -89,23 +89,27 @@ std::uint32_t TweenSystem::NewNode(Kind kind, float duration, bool topLevel) {
     const std::uint32_t i = free_.back();
     free_.pop_back();
     Node& n = N(i);
-    n.epoch = 0;
     n.state = State::Playing;
     n.kind = kind;
     n.ease = kind == Kind::Sequence ? Ease::Linear : defaultEase_;
     n.loopType = LoopType::Restart;
     n.flags = detail::kFresh | detail::kAutoKill;
-    n.loops = 1;
     n.loop = 0;
-    n.delay = 0.0f;
     n.duration = duration > 0.0f && std::isfinite(duration) ? duration : 0.0f;
-    n.delayElapsed = 0.0f;
     n.position = 0.0f;
-    n.start = 0.0f;
-    n.parent = kNoNode;
-    n.a = n.b = n.c = Vec4(0.0f);
-    n.firstChild = n.lastChild = n.next = n.prev = kNoNode;
+    n.from = n.to = 0.0f;
+    Warm& w = W(i);
+    w.a = w.b = Vec4(0.0f);
+    w.epoch = 0;
+    w.loops = 1;
+    w.delay = 0.0f;
+    w.delayElapsed = 0.0f;
     Cold& c = C(i);
+    c.c = Vec4(0.0f);
+    Links& l = L(i);
+    l.start = 0.0f;
+    l.parent = kNoNode;
+    l.firstChild = l.lastChild = l.next = l.prev = kNoNode;
     c.lastInsert = 0.0f;
     c.path = kNoNode;
     if (topLevel) active_.push_back({i, n.generation});
@@ -256,7 +260,7 @@ const TweenSystem::Node* TweenSystem::Live(std::uint32_t slot, std::uint32_t gen
 }
 
 bool TweenSystem::Controllable(const Node& n, std::string_view operation) const {
-    if (n.parent == kNoNode) return true;
+    if (!(n.flags & detail::kNested)) return true;
     log::Warning("Tween.{} ignored: the tween plays inside a sequence; control the sequence",
                  operation);
     return false;
@@ -283,13 +287,13 @@ void TweenSystem::SetCurve(std::uint32_t slot, std::uint32_t gen, const Animatio
 void TweenSystem::SetDelay(std::uint32_t slot, std::uint32_t gen, float seconds) {
     Node* n = Live(slot, gen);
     if (n == nullptr || !Controllable(*n, "SetDelay")) return;
-    n->delay = seconds > 0.0f && std::isfinite(seconds) ? seconds : 0.0f;
+    W(slot).delay = seconds > 0.0f && std::isfinite(seconds) ? seconds : 0.0f;
 }
 
 void TweenSystem::SetLoops(std::uint32_t slot, std::uint32_t gen, int loops, LoopType type) {
     Node* n = Live(slot, gen);
     if (n == nullptr || !Controllable(*n, "SetLoops")) return;
-    n->loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
+    W(slot).loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
     n->loopType = type;
 }
 
@@ -306,7 +310,7 @@ void TweenSystem::SetTarget(std::uint32_t slot, std::uint32_t gen, Ref<Tracked> 
     Node* n = Live(slot, gen);
     if (n == nullptr) return;
     const bool has = static_cast<bool>(target);
-    n->target = std::move(target);
+    W(slot).target = std::move(target);
     if (has)
         n->flags |= detail::kHasTarget;
     else
@@ -314,15 +318,14 @@ void TweenSystem::SetTarget(std::uint32_t slot, std::uint32_t gen, Ref<Tracked> 
 }
 
 bool TweenSystem::IsActive(std::uint32_t slot, std::uint32_t gen) const {
-    const Node* n = Live(slot, gen);
-    return n != nullptr && !TargetDead(*n);
+    return Live(slot, gen) != nullptr && !TargetDead(slot);
 }
 
 bool TweenSystem::IsPlaying(std::uint32_t slot, std::uint32_t gen) const {
-    const Node* n = Live(slot, gen);
-    if (n == nullptr || TargetDead(*n)) return false;
-    while (n->parent != kNoNode) n = &N(n->parent);
-    return n->state == State::Playing;
+    if (Live(slot, gen) == nullptr || TargetDead(slot)) return false;
+    std::uint32_t i = slot;
+    while (L(i).parent != kNoNode) i = L(i).parent;
+    return N(i).state == State::Playing;
 }
 
 float TweenSystem::Duration(std::uint32_t slot, std::uint32_t gen) const {
@@ -332,7 +335,7 @@ float TweenSystem::Duration(std::uint32_t slot, std::uint32_t gen) const {
 
 float TweenSystem::Elapsed(std::uint32_t slot, std::uint32_t gen) const {
     const Node* n = Live(slot, gen);
-    if (n == nullptr || n->parent != kNoNode) return 0.0f;
+    if (n == nullptr || (n->flags & detail::kNested)) return 0.0f;
     return static_cast<float>(n->loop) * n->duration + n->position;
 }
 
@@ -355,7 +358,7 @@ TweenSystem::RootScope::RootScope(TweenSystem& s, std::uint32_t r)
       silent(s.silent_) {
     s.Enter();
     s.root_ = r;
-    s.rootEpoch_ = s.N(r).epoch;
+    s.rootEpoch_ = s.W(r).epoch;
     s.discardRoot_ = s.failRoot_ = s.silent_ = false;
 }
 
@@ -372,7 +375,7 @@ void TweenSystem::Kill(std::uint32_t slot, std::uint32_t gen, bool complete) {
     Node* n = Live(slot, gen);
     if (n == nullptr || !Controllable(*n, "Kill")) return;
     RootScope scope(*this, slot);
-    if (TargetDead(*n)) {
+    if (TargetDead(slot)) {
         KillNode(slot, false);
         return;
     }
@@ -387,7 +390,7 @@ void TweenSystem::Complete(std::uint32_t slot, std::uint32_t gen) {
     Node* n = Live(slot, gen);
     if (n == nullptr || !Controllable(*n, "Complete")) return;
     RootScope scope(*this, slot);
-    if (TargetDead(*n)) {
+    if (TargetDead(slot)) {
         KillNode(slot, false);
         return;
     }
@@ -408,22 +411,23 @@ void TweenSystem::Pause(std::uint32_t slot, std::uint32_t gen, bool pause) {
 void TweenSystem::Restart(std::uint32_t slot, std::uint32_t gen, bool includeDelay) {
     Node* n = Live(slot, gen);
     if (n == nullptr || !Controllable(*n, "Restart")) return;
-    if (TargetDead(*n)) {
+    if (TargetDead(slot)) {
         RootScope scope(*this, slot);
         KillNode(slot, false);
         return;
     }
-    ++n->epoch;
+    Warm& w = W(slot);
+    ++w.epoch;
     n->state = State::Playing;
     n->loop = 0;
     n->position = 0.0f;
     n->flags |= detail::kFresh | detail::kAdvanced;
     if (includeDelay) {
         n->flags &= static_cast<std::uint16_t>(~detail::kDelayDone);
-        n->delayElapsed = 0.0f;
+        w.delayElapsed = 0.0f;
     } else {
         n->flags |= detail::kDelayDone;
-        n->delayElapsed = n->delay;
+        w.delayElapsed = w.delay;
     }
 }
 
@@ -431,20 +435,21 @@ void TweenSystem::Goto(std::uint32_t slot, std::uint32_t gen, float seconds, boo
     Node* n = Live(slot, gen);
     if (n == nullptr || !Controllable(*n, "Goto")) return;
     RootScope scope(*this, slot);
-    if (TargetDead(*n)) {
+    if (TargetDead(slot)) {
         KillNode(slot, false);
         return;
     }
     seconds = std::max(0.0f, seconds);
     const float d = n->duration;
-    if (n->loops >= 0 && seconds >= d * static_cast<float>(n->loops)) {
+    Warm& w = W(slot);
+    if (w.loops >= 0 && seconds >= d * static_cast<float>(w.loops)) {
         CompleteNow(slot);
         return;
     }
-    ++n->epoch;
-    rootEpoch_ = n->epoch;
+    ++w.epoch;
+    rootEpoch_ = w.epoch;
     n->flags |= detail::kAdvanced | detail::kDelayDone;
-    n->delayElapsed = n->delay;
+    w.delayElapsed = w.delay;
     int k = 0;
     float pos = seconds;
     if (d > 0.0f) {
@@ -470,9 +475,10 @@ void TweenSystem::Goto(std::uint32_t slot, std::uint32_t gen, float seconds, boo
 
 // ---- sequences -----------------------------------------------------------------------------
 
-float TweenSystem::Span(const Node& n) const {
-    const int loops = n.loops < 0 ? 1 : n.loops;  // endless loops play once inside a sequence
-    return n.delay + n.duration * static_cast<float>(loops);
+float TweenSystem::Span(std::uint32_t i) const {
+    const Warm& w = W(i);
+    const int loops = w.loops < 0 ? 1 : w.loops;  // endless loops play once inside a sequence
+    return w.delay + N(i).duration * static_cast<float>(loops);
 }
 
 TweenSystem::Node* TweenSystem::Buildable(std::uint32_t seq, std::uint32_t gen,
@@ -480,7 +486,7 @@ TweenSystem::Node* TweenSystem::Buildable(std::uint32_t seq, std::uint32_t gen,
     Node* s = Live(seq, gen);
     if (s == nullptr) return nullptr;
     if (s->kind != Kind::Sequence) return nullptr;
-    if ((s->flags & detail::kAdvanced) || s->parent != kNoNode) {
+    if (s->flags & (detail::kAdvanced | detail::kNested)) {
         log::Warning("Sequence.{} ignored: the sequence has already started or is nested",
                      operation);
         return nullptr;
@@ -489,23 +495,24 @@ TweenSystem::Node* TweenSystem::Buildable(std::uint32_t seq, std::uint32_t gen,
 }
 
 void TweenSystem::Link(std::uint32_t seq, std::uint32_t child, float start) {
-    Node& cn = N(child);
+    Links& cn = L(child);
     cn.start = start;
     cn.parent = seq;
-    Node& sn = N(seq);
+    N(child).flags |= detail::kNested;
+    Links& sn = L(seq);
     // After every child that starts no later: equal starts keep the order they were added in.
     std::uint32_t after = sn.lastChild;
-    while (after != kNoNode && N(after).start > start) after = N(after).prev;
+    while (after != kNoNode && L(after).start > start) after = L(after).prev;
     cn.prev = after;
-    cn.next = after == kNoNode ? sn.firstChild : N(after).next;
+    cn.next = after == kNoNode ? sn.firstChild : L(after).next;
     if (after == kNoNode)
         sn.firstChild = child;
     else
-        N(after).next = child;
+        L(after).next = child;
     if (cn.next == kNoNode)
         sn.lastChild = child;
     else
-        N(cn.next).prev = child;
+        L(cn.next).prev = child;
 }
 
 void TweenSystem::AddChild(std::uint32_t seq, std::uint32_t seqGen, const Tween& child, Place where,
@@ -520,7 +527,7 @@ void TweenSystem::AddChild(std::uint32_t seq, std::uint32_t seqGen, const Tween&
         return;
     }
     Node* c = Live(child.slot_, child.generation_);
-    if (c == nullptr || c == s || c->parent != kNoNode || (c->flags & detail::kAdvanced) ||
+    if (c == nullptr || c == s || (c->flags & (detail::kNested | detail::kAdvanced)) ||
         c->state != State::Playing) {
         log::Warning(
             "Sequence.{} ignored: the tween must be alive, fresh (never played or controlled) "
@@ -528,7 +535,7 @@ void TweenSystem::AddChild(std::uint32_t seq, std::uint32_t seqGen, const Tween&
             op);
         return;
     }
-    const float span = Span(*c);
+    const float span = Span(child.slot_);
     Cold& sc = C(seq);
     float start = 0.0f;
     switch (where) {
@@ -547,7 +554,8 @@ void TweenSystem::AddChild(std::uint32_t seq, std::uint32_t seqGen, const Tween&
             sc.lastInsert = start;
             break;
         case Place::Prepend:
-            for (std::uint32_t k = s->firstChild; k != kNoNode; k = N(k).next) N(k).start += span;
+            for (std::uint32_t k = L(seq).firstChild; k != kNoNode; k = L(k).next)
+                L(k).start += span;
             s->duration += span;
             sc.lastInsert = 0.0f;
             break;
@@ -562,7 +570,8 @@ void TweenSystem::AddInterval(std::uint32_t seq, std::uint32_t seqGen, float sec
     seconds = seconds > 0.0f && std::isfinite(seconds) ? seconds : 0.0f;
     Cold& sc = C(seq);
     if (prepend) {
-        for (std::uint32_t k = s->firstChild; k != kNoNode; k = N(k).next) N(k).start += seconds;
+        for (std::uint32_t k = L(seq).firstChild; k != kNoNode; k = L(k).next)
+            L(k).start += seconds;
         sc.lastInsert = 0.0f;
     } else {
         sc.lastInsert = s->duration;
@@ -573,9 +582,9 @@ void TweenSystem::AddInterval(std::uint32_t seq, std::uint32_t seqGen, float sec
 // ---- playing -------------------------------------------------------------------------------
 
 bool TweenSystem::AnyTargetDead(std::uint32_t i) {
-    if (TargetDead(N(i))) return true;
+    if (TargetDead(i)) return true;
     if (N(i).kind != Kind::Sequence) return false;
-    for (std::uint32_t k = N(i).firstChild; k != kNoNode; k = N(k).next)
+    for (std::uint32_t k = L(i).firstChild; k != kNoNode; k = L(k).next)
         if (AnyTargetDead(k)) return true;
     return false;
 }
@@ -588,24 +597,37 @@ void TweenSystem::LateStage(float deltaTime) {
     for (std::size_t r = 0; r < count; ++r) {
         const Entry e = active_[r];
         Node& n = N(e.slot);
-        if (n.generation != e.generation || n.parent != kNoNode) continue;
-        if (n.state == State::Playing) {
-            const float dt = (n.flags & detail::kUnscaled) ? unscaled : deltaTime;
-            // Most tweens most frames: a value tween running inside its loop. Only its value
-            // needs setting; everything else (start, delay, loops, ends, callbacks, curves,
-            // targets gone) takes the general path.
+        if (n.generation != e.generation) continue;
+        const float dt = (n.flags & detail::kUnscaled) ? unscaled : deltaTime;
+        const float to = n.position + dt;
+        // Most tweens most frames: a started float tween at the top level, past its delay, with
+        // no target, curve or update callback, inside a loop that plays forwards. Only its value
+        // needs setting, from the hot line alone.
+        constexpr std::uint16_t kRunning = detail::kStarted | detail::kDelayDone;
+        constexpr std::uint16_t kPlainMask = kRunning | detail::kFresh | detail::kCurve |
+                                             detail::kOnUpdate | detail::kNested |
+                                             detail::kHasTarget;
+        if ((n.flags & kPlainMask) == kRunning && n.state == State::Playing &&
+            n.kind == Kind::Float && n.loopType == LoopType::Restart && to < n.duration) {
+            n.position = to;
+            const float p = EvaluateEaseInline(n.ease, to / n.duration);
+            if (!SetFloat(n, n.from + (n.to - n.from) * p)) KillNode(e.slot, true);
+        } else if (n.flags & detail::kNested) {
+            continue;  // left this list when it joined its sequence
+        } else if (n.state == State::Playing) {
+            // Other value tweens running inside their loop also need only their value set;
+            // everything else (start, delay, loops, ends, callbacks, curves, targets gone) takes
+            // the general path.
             constexpr std::uint16_t kSlow = detail::kFresh | detail::kCurve | detail::kOnUpdate;
-            constexpr std::uint16_t kRunning = detail::kStarted | detail::kDelayDone;
-            const float to = n.position + dt;
             if (n.kind < Kind::Sequence && (n.flags & (kSlow | kRunning)) == kRunning &&
-                to < n.duration && !TargetDead(n)) {
+                to < n.duration && !TargetDead(e.slot)) {
                 n.position = to;
                 float u = to / n.duration;
                 if (n.loopType == LoopType::Yoyo && (n.loop & 1) != 0) u = 1.0f - u;
                 const float p = EvaluateEaseInline(n.ease, u);
                 bool ok;
                 if (n.kind == Kind::Float && n.loopType != LoopType::Incremental) {
-                    ok = SetFloat(n, n.a.x + (n.b.x - n.a.x) * p);
+                    ok = SetFloat(n, n.from + (n.to - n.from) * p);
                 } else {
                     ok = Apply(e.slot, n, p, n.loop);
                 }
@@ -620,7 +642,7 @@ void TweenSystem::LateStage(float deltaTime) {
                 KillNode(e.slot, false);
             }
         }
-        if (n.generation == e.generation && n.parent == kNoNode) active_[kept++] = e;
+        if (n.generation == e.generation && !(n.flags & detail::kNested)) active_[kept++] = e;
     }
     // Tweens made by callbacks during the loop start next frame.
     for (std::size_t r = count; r < active_.size(); ++r) active_[kept++] = active_[r];
@@ -630,19 +652,20 @@ void TweenSystem::LateStage(float deltaTime) {
 
 void TweenSystem::Advance(std::uint32_t i, float dt) {
     Node& n = N(i);
+    Warm& w = W(i);
     root_ = i;
-    rootEpoch_ = n.epoch;
+    rootEpoch_ = w.epoch;
     discardRoot_ = failRoot_ = false;
     n.flags |= detail::kAdvanced;
-    if (TargetDead(n)) {
+    if (TargetDead(i)) {
         KillNode(i, false);
         return;
     }
     if (!(n.flags & detail::kDelayDone)) {
-        n.delayElapsed += dt;
-        if (n.delayElapsed < n.delay) return;
-        dt = n.delayElapsed - n.delay;
-        n.delayElapsed = n.delay;
+        w.delayElapsed += dt;
+        if (w.delayElapsed < w.delay) return;
+        dt = w.delayElapsed - w.delay;
+        w.delayElapsed = w.delay;
         n.flags |= detail::kDelayDone;
     }
     const float d = n.duration;
@@ -659,9 +682,9 @@ void TweenSystem::Advance(std::uint32_t i, float dt) {
             return;
         }
         const int passed = d > 0.0f ? static_cast<int>(std::min(to / d, 1e9f)) : 1;
-        const bool finite = n.loops >= 0;
-        if (finite && n.loop + passed >= n.loops) {
-            n.loop = n.loops - 1;
+        const bool finite = w.loops >= 0;
+        if (finite && n.loop + passed >= w.loops) {
+            n.loop = w.loops - 1;
             n.position = d;
             RenderLeaf(i, n.loop, d);
             if (!Settle()) return;
@@ -677,7 +700,7 @@ void TweenSystem::Advance(std::uint32_t i, float dt) {
 
     float from = fresh ? -1.0f : n.position;
     for (;;) {
-        const bool last = n.loops >= 0 && n.loop >= n.loops - 1;
+        const bool last = w.loops >= 0 && n.loop >= w.loops - 1;
         if (to < d) {
             n.position = to;
             RenderLoop(i, n.loop, from, to);
@@ -695,12 +718,12 @@ void TweenSystem::Advance(std::uint32_t i, float dt) {
         ++n.loop;
         n.position = 0.0f;
         from = n.loopType == LoopType::Yoyo ? 0.0f : -1.0f;
-        if (d <= 0.0f && n.loops < 0) return;  // endless loops of nothing: one per frame
+        if (d <= 0.0f && w.loops < 0) return;  // endless loops of nothing: one per frame
     }
 }
 
 bool TweenSystem::RootIntact() const {
-    return !discardRoot_ && !failRoot_ && N(root_).epoch == rootEpoch_;
+    return !discardRoot_ && !failRoot_ && W(root_).epoch == rootEpoch_;
 }
 
 bool TweenSystem::Settle() {
@@ -710,7 +733,7 @@ bool TweenSystem::Settle() {
         KillNode(root_, callbacks);
         return false;
     }
-    return N(root_).epoch == rootEpoch_;
+    return W(root_).epoch == rootEpoch_;
 }
 
 bool TweenSystem::RenderLoop(std::uint32_t i, int loop, float from, float to) {
@@ -735,21 +758,21 @@ bool TweenSystem::RenderLoop(std::uint32_t i, int loop, float from, float to) {
 }
 
 bool TweenSystem::RenderChildren(std::uint32_t seq, float from, float to) {
-    const Node& sn = N(seq);
+    const Links& sn = L(seq);
     if (to >= from) {
         for (std::uint32_t k = sn.firstChild; k != kNoNode;) {
-            const Node& c = N(k);
+            const Links& c = L(k);
             const std::uint32_t next = c.next;
             if (c.start > to) break;
-            if (c.start + Span(c) >= from && !RenderChild(k, from - c.start, to - c.start))
+            if (c.start + Span(k) >= from && !RenderChild(k, from - c.start, to - c.start))
                 return false;
             k = next;
         }
     } else {
         for (std::uint32_t k = sn.lastChild; k != kNoNode;) {
-            const Node& c = N(k);
+            const Links& c = L(k);
             const std::uint32_t prev = c.prev;
-            if (c.start <= from && c.start + Span(c) >= to &&
+            if (c.start <= from && c.start + Span(k) >= to &&
                 !RenderChild(k, from - c.start, to - c.start))
                 return false;
             k = prev;
@@ -770,10 +793,11 @@ bool TweenSystem::RenderChild(std::uint32_t i, float from, float to) {
 
 bool TweenSystem::RenderRange(std::uint32_t i, float from, float to) {
     Node& n = N(i);
-    const float a = from - n.delay;
-    const float b = to - n.delay;
+    const Warm& w = W(i);
+    const float a = from - w.delay;
+    const float b = to - w.delay;
     if (a < 0.0f && b < 0.0f) return true;  // still in its delay
-    const int loops = n.loops < 0 ? 1 : n.loops;
+    const int loops = w.loops < 0 ? 1 : w.loops;
     const float d = n.duration;
     int ka, kb;
     float pa, pb;
@@ -809,7 +833,7 @@ bool TweenSystem::RenderLeaf(std::uint32_t i, int loop, float x) {
         if (!(n.flags & detail::kStarted)) return true;
         x = 0.0f;
     }
-    if (TargetDead(n)) {
+    if (TargetDead(i)) {
         discardRoot_ = true;
         return false;
     }
@@ -841,25 +865,26 @@ float TweenSystem::Progress(std::uint32_t i, int loop, float x) {
 
 bool TweenSystem::Capture(std::uint32_t i) {
     Node& n = N(i);
+    Warm& w = W(i);
     Cold& c = C(i);
     try {
         switch (n.kind) {
             case Kind::Float: {
                 float v = 0.0f;
                 c.getter.Call(&v);
-                n.a.x = v;
+                n.from = v;
                 break;
             }
             case Kind::Int: {
                 int v = 0;
                 c.getter.Call(&v);
-                n.a.x = static_cast<float>(v);
+                n.from = static_cast<float>(v);
                 break;
             }
             case Kind::Vec2: {
                 Vec2 v(0.0f);
                 c.getter.Call(&v);
-                n.a = Vec4(v, 0.0f, 0.0f);
+                w.a = Vec4(v, 0.0f, 0.0f);
                 break;
             }
             case Kind::Vec3:
@@ -867,7 +892,7 @@ bool TweenSystem::Capture(std::uint32_t i) {
             case Kind::Path: {
                 Vec3 v(0.0f);
                 c.getter.Call(&v);
-                n.a = Vec4(v, 0.0f);
+                w.a = Vec4(v, 0.0f);
                 if (n.kind == Kind::Path) {
                     // The table follows the path from where the value is now.
                     detail::PathRecord& r = paths_[c.path];
@@ -891,7 +916,7 @@ bool TweenSystem::Capture(std::uint32_t i) {
             case Kind::Alpha: {
                 Rgba v;
                 c.getter.Call(&v);
-                n.a =
+                w.a =
                     n.kind == Kind::Alpha ? Vec4(v.a, 0.0f, 0.0f, 0.0f) : Vec4(v.r, v.g, v.b, v.a);
                 break;
             }
@@ -901,13 +926,13 @@ bool TweenSystem::Capture(std::uint32_t i) {
             case Kind::PunchRotation: {
                 Quat q = QuatIdentity();
                 c.getter.Call(&q);
-                n.a = ToVec4(q);
+                w.a = ToVec4(q);
                 break;
             }
             case Kind::Euler360: {
                 Quat q = QuatIdentity();
                 c.getter.Call(&q);
-                n.a = Vec4(ToEuler(q), 0.0f);
+                w.a = Vec4(ToEuler(q), 0.0f);
                 break;
             }
             case Kind::Sequence:
@@ -923,7 +948,7 @@ bool TweenSystem::Capture(std::uint32_t i) {
 
 bool TweenSystem::SetFloat(Node& n, float v) {
     try {
-        n.setter.Call(&v);
+        n.setThunk(n.setRoom, &v);
     } catch (...) {
         CallbackDispatch::LogCurrentException("tween setter");
         return false;
@@ -934,75 +959,76 @@ bool TweenSystem::SetFloat(Node& n, float v) {
 bool TweenSystem::Apply(std::uint32_t i, Node& n, float p, int loop) {
     // Incremental loops continue from where the previous loop ended.
     const float q = n.loopType == LoopType::Incremental ? p + static_cast<float>(loop) : p;
+    const Warm& w = W(i);
     try {
         switch (n.kind) {
             case Kind::Float: {
-                float v = n.a.x + (n.b.x - n.a.x) * q;
-                n.setter.Call(&v);
+                float v = n.from + (n.to - n.from) * q;
+                n.setThunk(n.setRoom, &v);
                 break;
             }
             case Kind::Int: {
-                int v = static_cast<int>(std::lround(n.a.x + (n.b.x - n.a.x) * q));
-                n.setter.Call(&v);
+                int v = static_cast<int>(std::lround(n.from + (n.to - n.from) * q));
+                n.setThunk(n.setRoom, &v);
                 break;
             }
             case Kind::Vec2: {
-                Vec2 v = Vec2(n.a) + (Vec2(n.b) - Vec2(n.a)) * q;
-                n.setter.Call(&v);
+                Vec2 v = Vec2(w.a) + (Vec2(w.b) - Vec2(w.a)) * q;
+                n.setThunk(n.setRoom, &v);
                 break;
             }
             case Kind::Vec3: {
-                Vec3 v = Vec3(n.a) + (Vec3(n.b) - Vec3(n.a)) * q;
-                n.setter.Call(&v);
+                Vec3 v = Vec3(w.a) + (Vec3(w.b) - Vec3(w.a)) * q;
+                n.setThunk(n.setRoom, &v);
                 break;
             }
             case Kind::Rgba: {
-                const Vec4 w = n.a + (n.b - n.a) * q;
-                Rgba v(w.x, w.y, w.z, w.w);
-                n.setter.Call(&v);
+                const Vec4 m = w.a + (w.b - w.a) * q;
+                Rgba v(m.x, m.y, m.z, m.w);
+                n.setThunk(n.setRoom, &v);
                 break;
             }
             case Kind::Alpha: {
                 Rgba v;
                 C(i).getter.Call(&v);
-                v.a = n.a.x + (n.b.x - n.a.x) * q;
-                n.setter.Call(&v);
+                v.a = w.a.x + (w.b.x - w.a.x) * q;
+                n.setThunk(n.setRoom, &v);
                 break;
             }
             case Kind::Quat: {
-                Quat v = glm::slerp(ToQuat(n.a), ToQuat(n.b), p);
-                n.setter.Call(&v);
+                Quat v = glm::slerp(ToQuat(w.a), ToQuat(w.b), p);
+                n.setThunk(n.setRoom, &v);
                 break;
             }
             case Kind::Euler360: {
-                Quat v = FromEuler(Vec3(n.a) + (Vec3(n.b) - Vec3(n.a)) * q);
-                n.setter.Call(&v);
+                Quat v = FromEuler(Vec3(w.a) + (Vec3(w.b) - Vec3(w.a)) * q);
+                n.setThunk(n.setRoom, &v);
                 break;
             }
             case Kind::AxisAdd: {
-                Quat v = ToQuat(n.a) * FromEuler(Vec3(n.b) * q);
-                n.setter.Call(&v);
+                Quat v = ToQuat(w.a) * FromEuler(Vec3(w.b) * q);
+                n.setThunk(n.setRoom, &v);
                 break;
             }
             case Kind::AngleAxis: {
-                Quat v = ToQuat(n.a) * AngleAxis(n.b.w * q, Vec3(n.b));
-                n.setter.Call(&v);
+                Quat v = ToQuat(w.a) * AngleAxis(w.b.w * q, Vec3(w.b));
+                n.setThunk(n.setRoom, &v);
                 break;
             }
             case Kind::Punch: {
-                Vec3 v = Vec3(n.a) + Vec3(n.b) * PunchWave(p, static_cast<int>(n.c.x), n.c.y);
-                n.setter.Call(&v);
+                Vec3 v = Vec3(w.a) + Vec3(w.b) * PunchWave(p, static_cast<int>(C(i).c.x), C(i).c.y);
+                n.setThunk(n.setRoom, &v);
                 break;
             }
             case Kind::PunchRotation: {
-                Quat v = ToQuat(n.a) *
-                         FromEuler(Vec3(n.b) * PunchWave(p, static_cast<int>(n.c.x), n.c.y));
-                n.setter.Call(&v);
+                Quat v = ToQuat(w.a) *
+                         FromEuler(Vec3(w.b) * PunchWave(p, static_cast<int>(C(i).c.x), C(i).c.y));
+                n.setThunk(n.setRoom, &v);
                 break;
             }
             case Kind::Path: {
                 const detail::PathRecord& r = paths_[C(i).path];
-                Vec3 v = Vec3(n.a);
+                Vec3 v = Vec3(w.a);
                 if (p >= 1.0f) {
                     v = r.path.End(v);
                 } else if (!r.cumulative.empty() && r.length > 0.0f) {
@@ -1017,11 +1043,11 @@ bool TweenSystem::Apply(std::uint32_t i, Node& n, float p, int loop) {
                     const int seg = static_cast<int>(j / samples);
                     const float step = 1.0f / static_cast<float>(r.samples);
                     const float t0 = static_cast<float>(j % samples) * step;
-                    const float t = r.path.ParameterAtArc(Vec3(n.a), seg, t0, t0 + step,
+                    const float t = r.path.ParameterAtArc(Vec3(w.a), seg, t0, t0 + step,
                                                           std::max(0.0f, dist - lo));
-                    v = r.path.Evaluate(Vec3(n.a), seg, t);
+                    v = r.path.Evaluate(Vec3(w.a), seg, t);
                 }
-                n.setter.Call(&v);
+                n.setThunk(n.setRoom, &v);
                 break;
             }
             case Kind::Sequence:
@@ -1038,14 +1064,15 @@ bool TweenSystem::Apply(std::uint32_t i, Node& n, float p, int loop) {
 void TweenSystem::CompleteNow(std::uint32_t i) {
     Node& n = N(i);
     if (n.state == State::Completed) return;
-    ++n.epoch;
-    rootEpoch_ = n.epoch;
+    Warm& w = W(i);
+    ++w.epoch;
+    rootEpoch_ = w.epoch;
     n.flags |= detail::kAdvanced | detail::kDelayDone;
-    n.delayElapsed = n.delay;
+    w.delayElapsed = w.delay;
     const float d = n.duration;
     const float from = (n.flags & detail::kFresh) ? -1.0f : n.position;
     n.flags &= static_cast<std::uint16_t>(~detail::kFresh);
-    const int last = n.loops < 0 ? n.loop : n.loops - 1;
+    const int last = w.loops < 0 ? n.loop : w.loops - 1;
     if (n.kind == Kind::Sequence && last != n.loop) {
         RenderLoop(i, n.loop, from, d);
         if (!Settle()) return;
@@ -1064,7 +1091,7 @@ void TweenSystem::Completed(std::uint32_t i) {
     Node& n = N(i);
     const std::uint32_t gen = n.generation;
     n.state = State::Completed;
-    ++n.epoch;
+    ++W(i).epoch;
     Fire(C(i).onComplete, "tween completion callback");
     // The callback may have killed or restarted it.
     if (n.generation != gen || n.state != State::Completed) return;
@@ -1076,10 +1103,10 @@ void TweenSystem::KillNode(std::uint32_t i, bool callbacks) {
     if (n.state == State::Free || n.state == State::Dead) return;
     n.state = State::Dead;
     ++n.generation;
-    ++n.epoch;
+    ++W(i).epoch;
     if (callbacks) Fire(C(i).onKill, "tween kill callback");
     if (n.kind == Kind::Sequence) KillChildren(i, callbacks);
-    if (n.parent != kNoNode) return;  // freed with its sequence
+    if (n.flags & detail::kNested) return;  // freed with its sequence
     if (busy_ > 0)
         pendingFree_.push_back(i);
     else
@@ -1087,7 +1114,7 @@ void TweenSystem::KillNode(std::uint32_t i, bool callbacks) {
 }
 
 void TweenSystem::KillChildren(std::uint32_t seq, bool callbacks) {
-    for (std::uint32_t k = N(seq).firstChild; k != kNoNode; k = N(k).next) KillNode(k, callbacks);
+    for (std::uint32_t k = L(seq).firstChild; k != kNoNode; k = L(k).next) KillNode(k, callbacks);
 }
 
 void TweenSystem::Fire(detail::InlineCallable<detail::kCallbackCapacity>& cb,
@@ -1103,13 +1130,14 @@ void TweenSystem::Fire(detail::InlineCallable<detail::kCallbackCapacity>& cb,
 void TweenSystem::FreeNode(std::uint32_t i) {
     Node& n = N(i);
     Cold& c = C(i);
-    for (std::uint32_t k = n.firstChild; k != kNoNode;) {
-        const std::uint32_t next = N(k).next;
+    Links& l = L(i);
+    for (std::uint32_t k = l.firstChild; k != kNoNode;) {
+        const std::uint32_t next = L(k).next;
         FreeNode(k);
         k = next;
     }
-    n.setter.Reset();
-    n.target.Reset();
+    detail::ResetSetter(n, c);
+    W(i).target.Reset();
     c.getter.Reset();
     c.onComplete.Reset();
     c.onKill.Reset();
@@ -1119,10 +1147,10 @@ void TweenSystem::FreeNode(std::uint32_t i) {
         freePaths_.push_back(c.path);
         c.path = kNoNode;
     }
-    n.firstChild = n.lastChild = n.next = n.prev = kNoNode;
+    l.firstChild = l.lastChild = l.next = l.prev = kNoNode;
     if (n.state != State::Dead) ++n.generation;
     n.state = State::Free;
-    n.parent = kNoNode;
+    l.parent = kNoNode;
     n.flags = 0;
     free_.push_back(i);
 }

@@ -119,14 +119,19 @@ private:
     friend class Tween;
     friend class engine::Sequence;
     using Node = detail::TweenNode;
+    using Warm = detail::TweenWarm;
+    using Links = detail::TweenLinks;
     using Cold = detail::TweenCold;
     using Kind = detail::NodeKind;
     using State = detail::NodeState;
     static constexpr std::uint32_t kChunkBits = 10;
     static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
 
+    // Parallel arrays, so that a frame of plain tweens streams through the hot lines only.
     struct Chunk {
-        Node nodes[kChunkSize];
+        alignas(64) Node nodes[kChunkSize];
+        alignas(64) Warm warm[kChunkSize];
+        Links links[kChunkSize];
         Cold cold[kChunkSize];
     };
     struct Entry {
@@ -148,7 +153,18 @@ private:
     const Node& N(std::uint32_t i) const {
         return chunks_[i >> kChunkBits]->nodes[i & (kChunkSize - 1)];
     }
+    Warm& W(std::uint32_t i) { return chunks_[i >> kChunkBits]->warm[i & (kChunkSize - 1)]; }
+    const Warm& W(std::uint32_t i) const {
+        return chunks_[i >> kChunkBits]->warm[i & (kChunkSize - 1)];
+    }
+    Links& L(std::uint32_t i) { return chunks_[i >> kChunkBits]->links[i & (kChunkSize - 1)]; }
+    const Links& L(std::uint32_t i) const {
+        return chunks_[i >> kChunkBits]->links[i & (kChunkSize - 1)];
+    }
     Cold& C(std::uint32_t i) { return chunks_[i >> kChunkBits]->cold[i & (kChunkSize - 1)]; }
+    const Cold& C(std::uint32_t i) const {
+        return chunks_[i >> kChunkBits]->cold[i & (kChunkSize - 1)];
+    }
     // The node behind a handle, or null when the handle is stale.
     Node* Live(std::uint32_t slot, std::uint32_t generation);
     const Node* Live(std::uint32_t slot, std::uint32_t generation) const;
@@ -190,7 +206,7 @@ private:
     Node* Buildable(std::uint32_t seq, std::uint32_t gen, std::string_view operation);
     bool Controllable(const Node& n, std::string_view operation) const;
     void Link(std::uint32_t seq, std::uint32_t child, float start);
-    float Span(const Node& n) const;
+    float Span(std::uint32_t i) const;
 
     // Playing.
     void Advance(std::uint32_t i, float dt);
@@ -207,7 +223,9 @@ private:
     bool RootIntact() const;
     void CompleteNow(std::uint32_t i);
     void Completed(std::uint32_t i);
-    static bool TargetDead(const Node& n) { return (n.flags & detail::kHasTarget) && !n.target; }
+    bool TargetDead(std::uint32_t i) const {
+        return (N(i).flags & detail::kHasTarget) && !W(i).target;
+    }
     bool AnyTargetDead(std::uint32_t i);
     void KillNode(std::uint32_t i, bool callbacks);
     void KillChildren(std::uint32_t seq, bool callbacks);
@@ -239,8 +257,11 @@ template <typename T, typename G, typename S>
 Tween TweenSystem::MakeValue(Kind kind, G&& getter, S&& setter, const Vec4& end, float duration) {
     const std::uint32_t i = NewNode(kind, duration, true);
     Node& n = N(i);
-    n.b = end;
-    n.setter.Emplace(std::forward<S>(setter), &detail::SetterThunk<T, std::decay_t<S>>);
+    if (detail::IsScalar(kind))
+        n.to = end.x;
+    else
+        W(i).b = end;
+    detail::EmplaceSetter<T>(n, C(i), std::forward<S>(setter));
     C(i).getter.Emplace(std::forward<G>(getter), &detail::GetterThunk<T, std::decay_t<G>>);
     return Tween(*this, i, n.generation);
 }
@@ -313,9 +334,9 @@ Tween TweenSystem::Punch(G&& getter, S&& setter, const Vec3& strength, float dur
                          float elasticity) {
     Tween t = MakeValue<Vec3>(Kind::Punch, std::forward<G>(getter), std::forward<S>(setter),
                               Vec4(strength, 0.0f), duration);
-    Node& n = N(t.slot_);
-    n.ease = Ease::Linear;
-    n.c = Vec4(static_cast<float>(vibrato < 1 ? 1 : vibrato), Clamp01(elasticity), 0.0f, 0.0f);
+    N(t.slot_).ease = Ease::Linear;
+    C(t.slot_).c =
+        Vec4(static_cast<float>(vibrato < 1 ? 1 : vibrato), Clamp01(elasticity), 0.0f, 0.0f);
     return t;
 }
 
@@ -324,9 +345,9 @@ Tween TweenSystem::PunchRotation(G&& getter, S&& setter, const Vec3& strength, f
                                  int vibrato, float elasticity) {
     Tween t = MakeValue<Quat>(Kind::PunchRotation, std::forward<G>(getter), std::forward<S>(setter),
                               Vec4(strength, 0.0f), duration);
-    Node& n = N(t.slot_);
-    n.ease = Ease::Linear;
-    n.c = Vec4(static_cast<float>(vibrato < 1 ? 1 : vibrato), Clamp01(elasticity), 0.0f, 0.0f);
+    N(t.slot_).ease = Ease::Linear;
+    C(t.slot_).c =
+        Vec4(static_cast<float>(vibrato < 1 ? 1 : vibrato), Clamp01(elasticity), 0.0f, 0.0f);
     return t;
 }
 

@@ -18,6 +18,8 @@
 #include "game/play/tank.h"
 #include "game/scene/game_content.h"
 
+#include "allocation_counter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -25,8 +27,6 @@
 #include <string>
 
 namespace {
-
-std::size_t gAllocations = 0;
 
 // A snake over 12 columns and 20 rows: each row runs the other way, with a corner at its end.
 std::string SnakeLayout() {
@@ -126,9 +126,9 @@ void BM_BoardFrame(benchmark::State& state) {
     BusyBoard board;
     std::size_t allocations = 0;
     for (auto _ : state) {
-        const std::size_t before = gAllocations;
+        const std::size_t before = bench::gAllocations;
         board.scene.Frame(1.0f / 60.0f);
-        allocations += gAllocations - before;
+        allocations += bench::gAllocations - before;
     }
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
@@ -144,13 +144,5 @@ void BM_BoardFrameWithOneStep(benchmark::State& state) {
 BENCHMARK(BM_BoardFrameWithOneStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();

@@ -10,6 +10,8 @@
 #include "engine/physics/sphere_collider.h"
 
 #include <LinearMath/btAlignedAllocator.h>
+#include "allocation_counter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,7 +20,6 @@
 
 namespace {
 // Process-wide by nature: every allocation of the program goes through these.
-long long gNewCalls = 0;
 long long gBulletAllocs = 0;
 
 void* CountedBulletAlloc(size_t size) {
@@ -29,19 +30,6 @@ void CountedBulletFree(void* p) {
     std::free(p);
 }
 }  // namespace
-
-// Kept out of line: inlined into their callers, GCC would take malloc/free for a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++gNewCalls;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -137,11 +125,11 @@ struct Board {
 
 template <typename Step>
 void Measure(benchmark::State& state, Board& board, Step step) {
-    const long long newBefore = gNewCalls;
+    const long long newBefore = bench::gAllocations;
     const long long bulletBefore = gBulletAllocs;
     for (auto _ : state) step();
     const double steps = static_cast<double>(state.iterations());
-    state.counters["new_per_step"] = static_cast<double>(gNewCalls - newBefore) / steps;
+    state.counters["new_per_step"] = static_cast<double>(bench::gAllocations - newBefore) / steps;
     state.counters["bullet_allocs_per_step"] =
         static_cast<double>(gBulletAllocs - bulletBefore) / steps;
     state.counters["overlaps"] = static_cast<double>(board.world.OverlapCount());

@@ -7,6 +7,8 @@
 #include "engine/core/scene.h"
 #include "engine/tween/tween_system.h"
 
+#include "allocation_counter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,67 +16,6 @@
 #include <deque>
 #include <new>
 #include <vector>
-
-namespace {
-std::uint64_t g_allocations = 0;
-
-void* CountedAlloc(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* CountedAlignedAlloc(std::size_t size, std::align_val_t align) {
-    ++g_allocations;
-    const auto a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new(std::size_t size, std::align_val_t a) {
-    return CountedAlignedAlloc(size, a);
-}
-void* operator new[](std::size_t size, std::align_val_t a) {
-    return CountedAlignedAlloc(size, a);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -114,12 +55,12 @@ void AdvanceFloatTweens(benchmark::State& state) {
         bed.tweens.To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, kLong);
     }
     for (int f = 0; f < 3; ++f) bed.scene.Frame(kFrame);  // start values taken, lists settled
-    const std::uint64_t before = g_allocations;
+    const std::uint64_t before = bench::gAllocations;
     for (auto _ : state) {
         bed.scene.Frame(kFrame);
         benchmark::DoNotOptimize(values.data());
     }
-    ReportFrames(state, g_allocations - before, static_cast<double>(n), "ns_per_tween");
+    ReportFrames(state, bench::gAllocations - before, static_cast<double>(n), "ns_per_tween");
     benchmark::DoNotOptimize(values[n / 2]);
 }
 BENCHMARK(AdvanceFloatTweens)
@@ -143,12 +84,12 @@ void AdvanceTargetedVec3Tweens(benchmark::State& state) {
             .SetTarget(owners[i]);
     }
     for (int f = 0; f < 3; ++f) bed.scene.Frame(kFrame);
-    const std::uint64_t before = g_allocations;
+    const std::uint64_t before = bench::gAllocations;
     for (auto _ : state) {
         bed.scene.Frame(kFrame);
         benchmark::DoNotOptimize(values.data());
     }
-    ReportFrames(state, g_allocations - before, static_cast<double>(n), "ns_per_tween");
+    ReportFrames(state, bench::gAllocations - before, static_cast<double>(n), "ns_per_tween");
 }
 BENCHMARK(AdvanceTargetedVec3Tweens)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
@@ -164,12 +105,12 @@ void AdvanceThreeStepSequences(benchmark::State& state) {
         }
     }
     for (int f = 0; f < 3; ++f) bed.scene.Frame(kFrame);
-    const std::uint64_t before = g_allocations;
+    const std::uint64_t before = bench::gAllocations;
     for (auto _ : state) {
         bed.scene.Frame(kFrame);
         benchmark::DoNotOptimize(values.data());
     }
-    ReportFrames(state, g_allocations - before, static_cast<double>(n), "ns_per_sequence");
+    ReportFrames(state, bench::gAllocations - before, static_cast<double>(n), "ns_per_sequence");
 }
 BENCHMARK(AdvanceThreeStepSequences)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 
@@ -195,9 +136,9 @@ void StartTweensWarm(benchmark::State& state) {
     killAll();
     std::uint64_t allocations = 0;
     for (auto _ : state) {
-        const std::uint64_t before = g_allocations;
+        const std::uint64_t before = bench::gAllocations;
         startAll();
-        allocations += g_allocations - before;
+        allocations += bench::gAllocations - before;
         state.PauseTiming();
         killAll();
         state.ResumeTiming();
@@ -230,9 +171,9 @@ void ChurnFloatTweens(benchmark::State& state) {
     Churn churn{bed, values};
     for (std::size_t i = 0; i < n; ++i) churn.Start(i);
     for (int f = 0; f < 120; ++f) bed.scene.Frame(kFrame);
-    const std::uint64_t before = g_allocations;
+    const std::uint64_t before = bench::gAllocations;
     for (auto _ : state) bed.scene.Frame(kFrame);
-    ReportFrames(state, g_allocations - before, static_cast<double>(n), "ns_per_tween");
+    ReportFrames(state, bench::gAllocations - before, static_cast<double>(n), "ns_per_tween");
 }
 BENCHMARK(ChurnFloatTweens)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 

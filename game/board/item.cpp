@@ -74,6 +74,7 @@ void Item::KillMotion() {
 }
 
 void Item::ResetItem() {
+    ++life_;
     inTank = false;
     KillMotion();
     StopRoutine(reenableLink_);
@@ -89,6 +90,11 @@ void Item::ResetItem() {
     ShowPlateFx(false);
     if (engine::Collider* c = linkCollider.Get()) c->SetEnabled(true);
     if (engine::Collider* c = tankCollider.Get()) c->SetEnabled(false);
+}
+
+Item* Item::StillThe(const engine::Ref<Item>& item, std::uint32_t life) {
+    Item* i = item.Get();
+    return i != nullptr && i->life_ == life ? i : nullptr;
 }
 
 void Item::DespawnSelf() {
@@ -256,7 +262,8 @@ void Item::PrematchBonusAnimation(int index, int indexMax) {
     engine::Transform& t = GetTransform();
     moveSequence = tweens.Sequence();
     moveSequence.SetTarget(engine::Ref<engine::Tracked>(&Object()));
-    moveSequence.Append(tweens.LocalMove(t, t.LocalPosition() + Vec3(0.0f, 0.7f, 0.0f), 0.2f))
+    // Only the height: x and z keep following the carrier meanwhile.
+    moveSequence.Append(tweens.LocalMoveY(t, t.LocalPosition().y + 0.7f, 0.2f))
         .AppendInterval(0.1f)
         .AppendCallback([this] {
             if (itemSetting != nullptr && itemSetting->BonusFX() != nullptr) {
@@ -280,11 +287,12 @@ void Item::ThrowToTank(const Vec3& destination, Item* replacement) {
     engine::Tween scale = tweens.Scale(t, t.LocalScale() * s.ScaleFactor(), time);
     Eased(scale, s.ScaleEase());
     engine::Ref<Item> next(replacement);
+    const std::uint32_t nextLife = LifeOf(replacement);
     moveSequence.Append(MoveGlobalCurve(destination, time))
         .Join(tweens.LocalRotate(t, Vec3(-360.0f, 0.0f, 0.0f), time, engine::RotateMode::FastBeyond360))
         .Join(scale)
-        .OnComplete([this, next] {
-            if (Item* r = next.Get()) r->ShowItem(true);
+        .OnComplete([this, next, nextLife] {
+            if (Item* r = StillThe(next, nextLife)) r->ShowItem(true);
             inTank = true;
             TankPhysic();
         });
@@ -305,14 +313,15 @@ void Item::PopItem(Item* replacement) {
     engine::Tween shrink = tweens.Scale(GetTransform(), Vec3(0.0f), s.BonusScaleTime());
     Eased(shrink, s.BonusScaleEase());
     engine::Ref<Item> next(replacement);
+    const std::uint32_t nextLife = LifeOf(replacement);
     moveSequence
-        .AppendCallback([this, next] {
-            Item* r = next.Get();
+        .AppendCallback([this, next, nextLife] {
+            Item* r = StillThe(next, nextLife);
             if (r != nullptr && r->attach) GetTransform().SetPosition(r->attach->GetTransform().Position());
         })
         .Append(shrink)
-        .OnComplete([this, next] {
-            if (Item* r = next.Get()) r->ShowItem(true);
+        .OnComplete([this, next, nextLife] {
+            if (Item* r = StillThe(next, nextLife)) r->ShowItem(true);
             if (SpawningManager* spawning = SpawningManager::Instance()) {
                 spawning->DeSpawnItem(*this);
             } else {

@@ -7,6 +7,8 @@
 #include "engine/tween/tween.h"
 #include "game/board/item_type.h"
 
+#include <cstdint>
+
 namespace engine {
 class Collider;
 class Renderer;
@@ -78,7 +80,13 @@ private:
     // An effect from the pool at `position`, tinted with the ingredient's colour.
     void SpawnEffect(const engine::Template* effect, const engine::Vec3& position);
     void KillMotion();
+    // The replacement seen later, or none once its life on the board has ended (a pooled
+    // ingredient taken again is another ingredient).
+    static Item* StillThe(const engine::Ref<Item>& item, std::uint32_t life);
+    static std::uint32_t LifeOf(const Item* item) { return item != nullptr ? item->life_ : 0; }
     engine::RoutineHandle reenableLink_;
+    // Counts resets.
+    std::uint32_t life_ = 0;
 };
 
 }  // namespace game

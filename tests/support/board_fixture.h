@@ -13,6 +13,7 @@
 #include "game/flow/level_data.h"
 #include "game/flow/process_state.h"
 #include "game/flow/random_manager.h"
+#include "game/play/move_counter.h"
 #include "game/scene/game_content.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,17 @@ protected:
         level._blockSetting = &belts;
         level._itemSetting = &content->Ingredients();
     }
-    void TearDown() override { ProcessStateReset::ResetAll(); }
+    void TearDown() override {
+        if (movesAnswered) MoveCounter::GetMoves.Remove(MovesCallback());
+        ProcessStateReset::ResetAll();
+    }
+
+    // Stands in for the move counter: from now on the moves left are `moves`.
+    void SetMovesLeft(int moves) {
+        movesLeft = moves;
+        if (!movesAnswered) MoveCounter::GetMoves.Add(MovesCallback());
+        movesAnswered = true;
+    }
 
     // Builds the board of `layout` as a level load does, and announces it (spawners start).
     void Load(const std::string& layout, bool announce = true) {
@@ -65,6 +76,16 @@ protected:
     Attachment* FirstCarrier() const {
         return spawning->spawnedAttach.empty() ? nullptr : spawning->spawnedAttach.front().Get();
     }
+    // A carrier standing at `at` (off the belts it stays there) with an ingredient of `kind`
+    // settled on it, as a spawner's release leaves it.
+    Item* PlaceOnCarrier(const engine::Vec3& at, ItemType kind) {
+        Attachment* carrier = spawning->SpawnAttachment(at, nullptr);
+        Item* item = spawning->SpawnItem(at, engine::QuatIdentity(), kind, nullptr, false);
+        if (item == nullptr) return nullptr;
+        item->SetAttach(carrier);
+        scene.Advance(0.35f);
+        return item;
+    }
 
     BlockSetting belts;
     std::unique_ptr<scene::GameContent> content;
@@ -76,6 +97,14 @@ protected:
     MapSetting map;
     Recipe recipe;
     LevelData level;
+
+private:
+    int AnswerMoves() { return movesLeft; }
+    engine::Callback<int()> MovesCallback() {
+        return engine::Callback<int()>::Bind<&BoardFixture::AnswerMoves>(this);
+    }
+    int movesLeft = 0;
+    bool movesAnswered = false;
 };
 
 }  // namespace game::testing

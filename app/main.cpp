@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <limits>
 
 int main(int argc, char** argv) {
     CLI::App app{"Belt Bistro: a conveyor-belt linking puzzle game", "belt-bistro"};
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
     play->add_option("--assets", autoplay.assets, "Assets folder (default: the game's assets/)");
     play->add_option("--prefs", autoplay.prefs, "Preferences file (default: the player's data folder)");
     play->add_option("--analytics", autoplay.analytics, "Analytics JSON-lines file (default: beside the preferences)");
-    play->add_option("--levels", autoplay.levels, "Levels to finish")->check(CLI::PositiveNumber);
+    play->add_option("--levels", autoplay.levels, "Levels to finish")->check(CLI::Range(1, std::numeric_limits<int>::max()));
     play->add_option("--seed", autoplay.seed, "Seed of the global random generator (reproducible runs)");
     play->add_flag("--json", autoplay.json, "One JSON object per line");
 

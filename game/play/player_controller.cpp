@@ -14,6 +14,7 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/level_controller.h"
 #include "game/flow/level_data.h"
+#include "game/flow/level_loader.h"
 #include "game/play/level_values.h"
 #include "game/play/link_count.h"
 #include "game/play/link_line_manager.h"
@@ -32,6 +33,8 @@ void PlayerController::OnActivate() {
     input.FingerUpdate.Subscribe(FingerCallback::Bind<&PlayerController::OnFingerUpdate>(this));
     input.FingerDown.Subscribe(FingerCallback::Bind<&PlayerController::OnFingerDown>(this));
     input.FingerUp.Subscribe(FingerCallback::Bind<&PlayerController::OnFingerUp>(this));
+    LevelLoader::OnLoadLevelData.Subscribe(
+        Callback<void(LevelData*)>::Bind<&PlayerController::OnLoadLevelData>(this));
 }
 
 void PlayerController::OnDeactivate() {
@@ -39,6 +42,8 @@ void PlayerController::OnDeactivate() {
     input.FingerUpdate.Unsubscribe(FingerCallback::Bind<&PlayerController::OnFingerUpdate>(this));
     input.FingerDown.Unsubscribe(FingerCallback::Bind<&PlayerController::OnFingerDown>(this));
     input.FingerUp.Unsubscribe(FingerCallback::Bind<&PlayerController::OnFingerUp>(this));
+    LevelLoader::OnLoadLevelData.Unsubscribe(
+        Callback<void(LevelData*)>::Bind<&PlayerController::OnLoadLevelData>(this));
 }
 
 ItemType PlayerController::GetReferenceType() const {
@@ -171,6 +176,19 @@ void PlayerController::OnFingerUp(const engine::Finger& finger) {
     if (LinkLineManager* line = lineManager.Get()) line->ClearPoints();
     linkedItems.clear();
     payload_.clear();
+}
+
+// A level load (a restart tapped by another finger) takes the linked ingredients back to the pool,
+// where they may be reused on the new board: the link ends here, handed to nobody, and the finger
+// that drew it links nothing more. The ingredients are left alone; the board reset puts them back.
+void PlayerController::OnLoadLevelData(LevelData*) {
+    if (linkingFinger_ < 0 && linkedItems.empty()) return;
+    linkingFinger_ = -1;
+    if (LinkCount* counter = linkCount.Get()) counter->Hide();
+    if (SuperLinkSlider* slider = linkSlider.Get()) slider->SetSlider(0, engine::Rgba::White());
+    valid = true;
+    if (LinkLineManager* line = lineManager.Get()) line->ClearPoints();
+    linkedItems.clear();
 }
 
 void PlayerController::OnUpdate() {

@@ -14,6 +14,7 @@ class Finger;
 namespace game {
 
 class Item;
+class LevelData;
 class LinkCount;
 class LinkLineManager;
 class SuperLinkSlider;
@@ -44,6 +45,7 @@ private:
     void OnFingerDown(const engine::Finger& finger);
     void OnFingerUpdate(const engine::Finger& finger);
     void OnFingerUp(const engine::Finger& finger);
+    void OnLoadLevelData(LevelData* level);
 
     Item* ItemUnder(const engine::Finger& finger) const;
     void TryLinkItem(Item& item, const engine::Finger& finger);

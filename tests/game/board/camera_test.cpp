@@ -5,8 +5,8 @@
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/camera_rig.h"
+#include "engine/render/screen.h"
 #include "game/board/camera_controller.h"
-#include "game/board/level_block.h"
 #include "game/board/level_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_controller.h"
@@ -21,7 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <optional>
+#include <cmath>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -54,8 +55,10 @@ struct Markers {
     }
     // bottomLeft, topLeft, bottomRight, topRight.
     std::array<Vec3, 4> Positions() const {
-        return {points->bottomLeft->GetTransform().Position(), points->topLeft->GetTransform().Position(),
-                points->bottomRight->GetTransform().Position(), points->topRight->GetTransform().Position()};
+        return {points->bottomLeft->GetTransform().Position(),
+                points->topLeft->GetTransform().Position(),
+                points->bottomRight->GetTransform().Position(),
+                points->topRight->GetTransform().Position()};
     }
     CameraTargetPoints* points = nullptr;
 };
@@ -203,7 +206,8 @@ struct Framing {
     friend void PrintTo(const Framing& f, std::ostream* os) { *os << f.name; }
 };
 
-class CameraFraming : public testing::GameSceneFixture, public ::testing::WithParamInterface<Framing> {
+class CameraFraming : public testing::GameSceneFixture,
+                      public ::testing::WithParamInterface<Framing> {
 protected:
     void Launch(const Framing& f) {
         LevelData* level = assets.FindLevel("PlayShort");
@@ -227,7 +231,7 @@ protected:
         level._map = &map;
     }
     const ZoomSetting& Zoom() const {
-        return *assets.FindLevel(LevelLoader::Instance()->CurrentLevelData()->Name())->Map()->LevelZoom();
+        return *LevelLoader::Instance()->CurrentLevelData()->Map()->LevelZoom();
     }
     Vec3 OnScreen(const Vec3& world) { return game->GameCamera().WorldToScreenPoint(world); }
     engine::Camera& UiCamera() { return *CameraController::Instance()->CameraUI(); }
@@ -241,9 +245,10 @@ protected:
         const float h = static_cast<float>(f.height);
         const float m = game->GameCamera().GetComponent<engine::CameraRig>()->margin;
         auto inside = [&](const Vec3& s, float margin) {
-            return s.x >= margin * w - kPixelTolerance && s.x <= (1 - margin) * w + kPixelTolerance &&
-                   s.y >= margin * h - kPixelTolerance && s.y <= (1 - margin) * h + kPixelTolerance &&
-                   s.z > game->GameCamera().nearClip;
+            return s.x >= margin * w - kPixelTolerance &&
+                   s.x <= (1 - margin) * w + kPixelTolerance &&
+                   s.y >= margin * h - kPixelTolerance &&
+                   s.y <= (1 - margin) * h + kPixelTolerance && s.z > game->GameCamera().nearClip;
         };
 
         const ZoomSetting& zoom = Zoom();
@@ -251,11 +256,12 @@ protected:
         const Vec2 zs = zoom.CameraZMinMax();
         const CameraTargetPoints& points = *CameraController::Instance()->cameraTargetPoints;
         const std::array<std::pair<const char*, Vec3>, 4> corners{{{"bottomLeft", {xs.x, 0, zs.x}},
-                                                                    {"topLeft", {xs.x, 0, zs.y}},
-                                                                    {"bottomRight", {xs.y, 0, zs.x}},
-                                                                    {"topRight", {xs.y, 0, zs.y}}}};
-        const std::array<const GameObject*, 4> markers{points.bottomLeft.Get(), points.topLeft.Get(),
-                                                        points.bottomRight.Get(), points.topRight.Get()};
+                                                                   {"topLeft", {xs.x, 0, zs.y}},
+                                                                   {"bottomRight", {xs.y, 0, zs.x}},
+                                                                   {"topRight", {xs.y, 0, zs.y}}}};
+        const std::array<const GameObject*, 4> markers{
+            points.bottomLeft.Get(), points.topLeft.Get(), points.bottomRight.Get(),
+            points.topRight.Get()};
         Vec2 lo(1e9f), hi(-1e9f);
         for (std::size_t i = 0; i < 4; ++i) {
             ExpectNear(markers[i]->GetTransform().Position(), corners[i].second, corners[i].first);
@@ -267,13 +273,15 @@ protected:
         // The rectangle is centred and reaches the margin along one axis: nothing wasted.
         EXPECT_NEAR((lo.x + hi.x) / 2, w / 2, kPixelTolerance);
         EXPECT_NEAR((lo.y + hi.y) / 2, h / 2, kPixelTolerance);
-        EXPECT_TRUE(std::abs(hi.x - lo.x - (1 - 2 * m) * w) < 1.0f || std::abs(hi.y - lo.y - (1 - 2 * m) * h) < 1.0f)
+        EXPECT_TRUE(std::abs(hi.x - lo.x - (1 - 2 * m) * w) < 1.0f ||
+                    std::abs(hi.y - lo.y - (1 - 2 * m) * h) < 1.0f)
             << "spans " << hi.x - lo.x << " x " << hi.y - lo.y;
 
         // The table keeps its x and y under the board and stands 0.4 before the tank row.
         const GameObject* table = Scene().Find("Table");
         ASSERT_NE(table, nullptr);
-        ExpectNear(table->GetTransform().Position(), {0.0f, -0.3f, zoom.RecipeManagerPosition().z - 0.4f}, "table");
+        ExpectNear(table->GetTransform().Position(),
+                   {0.0f, -0.3f, zoom.RecipeManagerPosition().z - 0.4f}, "table");
         EXPECT_FLOAT_EQ(UiCamera().orthographicSize, game->GameCamera().orthographicSize);
         if (!levelShown) return;
 
@@ -311,21 +319,36 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Framing{"SnakeOnDefaultScreen", 1080, 1920, "", {}, {}, 0},
         Framing{"SnakeOnLandscape", 1920, 1080, "", {}, {}, 0},
-        Framing{"WideBoardOnTallPhone", 1440, 3120,
-                "SR,CR,CR,CR,CR,CR,CR,CR,TR\nE,E,E,E,E,E,E,E,E\nE,E,E,E,E,E,E,E,E\n", {-5.0f, 5.0f},
-                {-3.0f, 3.0f}, -2.0f},
-        Framing{"TallBoardOnTablet", 1536, 2048,
-                "SD,E,E\nCD,E,E\nCD,E,E\nCD,E,E\nCD,E,E\nCD,E,E\nCD,E,E\nCD,E,E\nTD,E,E\n", {-2.0f, 2.0f},
-                {-3.0f, 9.0f}, -1.5f},
-        Framing{"OffCentreRectangle", 1080, 1920, "SR,CR,TR\nE,E,E\n", {-3.0f, 3.0f}, {-2.0f, 8.0f}, -1.0f}),
+        Framing{"WideBoardOnTallPhone",
+                1440,
+                3120,
+                "SR,CR,CR,CR,CR,CR,CR,CR,TR\nE,E,E,E,E,E,E,E,E\nE,E,E,E,E,E,E,E,E\n",
+                {-5.0f, 5.0f},
+                {-3.0f, 3.0f},
+                -2.0f},
+        Framing{"TallBoardOnTablet",
+                1536,
+                2048,
+                "SD,E,E\nCD,E,E\nCD,E,E\nCD,E,E\nCD,E,E\nCD,E,E\nCD,E,E\nCD,E,E\nTD,E,E\n",
+                {-2.0f, 2.0f},
+                {-3.0f, 9.0f},
+                -1.5f},
+        Framing{"OffCentreRectangle",
+                1080,
+                1920,
+                "SR,CR,TR\nE,E,E\n",
+                {-3.0f, 3.0f},
+                {-2.0f, 8.0f},
+                -1.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using CameraRefit = CameraFraming;
 
 TEST_F(CameraRefit, EveryLoadRefitsAndTheFitStaysWhenTheLevelIsLeft) {
-    const Framing wide{"WideNext", 1080, 1920,
-                       "SR,CR,CR,CR,CR,CR,CR,CR,CR,CR,TR\nE,E,E,E,E,E,E,E,E,E,E\n", {-6.5f, 6.5f},
-                       {-2.5f, 2.0f}, -1.5f};
+    const Framing wide{"WideNext",    1080,
+                       1920,          "SR,CR,CR,CR,CR,CR,CR,CR,CR,CR,TR\nE,E,E,E,E,E,E,E,E,E,E\n",
+                       {-6.5f, 6.5f}, {-2.5f, 2.0f},
+                       -1.5f};
     UseMap(*assets.FindLevel("PlayLong"), wide);
     Launch(Framing{"Snake", 1080, 1920, "", {}, {}, 0});
     const float snakeSize = game->GameCamera().orthographicSize;
@@ -334,7 +357,8 @@ TEST_F(CameraRefit, EveryLoadRefitsAndTheFitStaysWhenTheLevelIsLeft) {
     ASSERT_EQ(LevelLoader::Instance()->CurrentLevelData(), assets.FindLevel("PlayLong"));
     Frames(1);
     ExpectFramed(wide);
-    EXPECT_GT(game->GameCamera().orthographicSize, snakeSize * 1.2f) << "a wider rectangle needs more room";
+    EXPECT_GT(game->GameCamera().orthographicSize, snakeSize * 1.2f)
+        << "a wider rectangle needs more room";
 
     // Going home clears the level; markers, table and both cameras keep the last fit.
     const float wideSize = game->GameCamera().orthographicSize;
@@ -344,6 +368,16 @@ TEST_F(CameraRefit, EveryLoadRefitsAndTheFitStaysWhenTheLevelIsLeft) {
     EXPECT_TRUE(LevelManager::Instance()->blocks.empty()) << "the level was cleared";
     ExpectFramed(wide, false);
     EXPECT_FLOAT_EQ(game->GameCamera().orthographicSize, wideSize);
+}
+
+TEST_F(CameraRefit, TurningTheDeviceRefitsTheSameRectangleInTheNextFrame) {
+    Launch(Framing{"Portrait", 1080, 1920, "", {}, {}, 0});
+    const float portraitSize = game->GameCamera().orthographicSize;
+    Scene().GetSystem<engine::Screen>()->SetSize(1920, 1080);
+    Frames(1);
+    ExpectFramed(Framing{"Landscape", 1920, 1080, "", {}, {}, 0});
+    EXPECT_NE(game->GameCamera().orthographicSize, portraitSize)
+        << "a tall rectangle on a wide screen";
 }
 
 }  // namespace

@@ -58,24 +58,38 @@ using DateTime = PlayDailyPuzzleButton::DateTime;
 class ButtonRecorder {
 public:
     ButtonRecorder() {
-        EndGameRestartButton::Clicked.Subscribe(Callback<void()>::Bind<&ButtonRecorder::EndRestart>(this));
-        EndGameContinueButton::Clicked.Subscribe(Callback<void()>::Bind<&ButtonRecorder::EndContinue>(this));
-        InGameRestartButton::Clicked.Subscribe(Callback<void()>::Bind<&ButtonRecorder::InGameRestart>(this));
+        EndGameRestartButton::Clicked.Subscribe(
+            Callback<void()>::Bind<&ButtonRecorder::EndRestart>(this));
+        EndGameContinueButton::Clicked.Subscribe(
+            Callback<void()>::Bind<&ButtonRecorder::EndContinue>(this));
+        InGameRestartButton::Clicked.Subscribe(
+            Callback<void()>::Bind<&ButtonRecorder::InGameRestart>(this));
         GoHomeButton::Clicked.Subscribe(Callback<void()>::Bind<&ButtonRecorder::GoHome>(this));
-        UnlockLevelsButton::Clicked.Subscribe(Callback<void(bool)>::Bind<&ButtonRecorder::Unlock>(this));
-        StartPlayingButton::OnClicked.Subscribe(Callback<void()>::Bind<&ButtonRecorder::StartPlaying>(this));
-        LevelSelectorButton::OnClick.Subscribe(Callback<void(int)>::Bind<&ButtonRecorder::LevelSelector>(this));
-        PlayDailyPuzzleButton::Clicked.Subscribe(Callback<void(DateTime)>::Bind<&ButtonRecorder::Daily>(this));
+        UnlockLevelsButton::Clicked.Subscribe(
+            Callback<void(bool)>::Bind<&ButtonRecorder::Unlock>(this));
+        StartPlayingButton::OnClicked.Subscribe(
+            Callback<void()>::Bind<&ButtonRecorder::StartPlaying>(this));
+        LevelSelectorButton::OnClick.Subscribe(
+            Callback<void(int)>::Bind<&ButtonRecorder::LevelSelector>(this));
+        PlayDailyPuzzleButton::Clicked.Subscribe(
+            Callback<void(DateTime)>::Bind<&ButtonRecorder::Daily>(this));
     }
     ~ButtonRecorder() {
-        EndGameRestartButton::Clicked.Unsubscribe(Callback<void()>::Bind<&ButtonRecorder::EndRestart>(this));
-        EndGameContinueButton::Clicked.Unsubscribe(Callback<void()>::Bind<&ButtonRecorder::EndContinue>(this));
-        InGameRestartButton::Clicked.Unsubscribe(Callback<void()>::Bind<&ButtonRecorder::InGameRestart>(this));
+        EndGameRestartButton::Clicked.Unsubscribe(
+            Callback<void()>::Bind<&ButtonRecorder::EndRestart>(this));
+        EndGameContinueButton::Clicked.Unsubscribe(
+            Callback<void()>::Bind<&ButtonRecorder::EndContinue>(this));
+        InGameRestartButton::Clicked.Unsubscribe(
+            Callback<void()>::Bind<&ButtonRecorder::InGameRestart>(this));
         GoHomeButton::Clicked.Unsubscribe(Callback<void()>::Bind<&ButtonRecorder::GoHome>(this));
-        UnlockLevelsButton::Clicked.Unsubscribe(Callback<void(bool)>::Bind<&ButtonRecorder::Unlock>(this));
-        StartPlayingButton::OnClicked.Unsubscribe(Callback<void()>::Bind<&ButtonRecorder::StartPlaying>(this));
-        LevelSelectorButton::OnClick.Unsubscribe(Callback<void(int)>::Bind<&ButtonRecorder::LevelSelector>(this));
-        PlayDailyPuzzleButton::Clicked.Unsubscribe(Callback<void(DateTime)>::Bind<&ButtonRecorder::Daily>(this));
+        UnlockLevelsButton::Clicked.Unsubscribe(
+            Callback<void(bool)>::Bind<&ButtonRecorder::Unlock>(this));
+        StartPlayingButton::OnClicked.Unsubscribe(
+            Callback<void()>::Bind<&ButtonRecorder::StartPlaying>(this));
+        LevelSelectorButton::OnClick.Unsubscribe(
+            Callback<void(int)>::Bind<&ButtonRecorder::LevelSelector>(this));
+        PlayDailyPuzzleButton::Clicked.Unsubscribe(
+            Callback<void(DateTime)>::Bind<&ButtonRecorder::Daily>(this));
     }
     ButtonRecorder(const ButtonRecorder&) = delete;
     ButtonRecorder& operator=(const ButtonRecorder&) = delete;
@@ -185,17 +199,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ButtonCase{"EndGameRestart", [](GameObject& o) { o.AddComponent<EndGameRestartButton>(); },
                    "EndGameRestart"},
-        ButtonCase{"EndGameContinue", [](GameObject& o) { o.AddComponent<EndGameContinueButton>(); },
+        ButtonCase{"EndGameContinue",
+                   [](GameObject& o) { o.AddComponent<EndGameContinueButton>(); },
                    "EndGameContinue"},
-        ButtonCase{"InGameRestart", [](GameObject& o) { o.AddComponent<InGameRestartButton>(); }, "InGameRestart"},
+        ButtonCase{"InGameRestart", [](GameObject& o) { o.AddComponent<InGameRestartButton>(); },
+                   "InGameRestart"},
         ButtonCase{"GoHome", [](GameObject& o) { o.AddComponent<GoHomeButton>(); }, "GoHome"},
-        ButtonCase{"StartPlaying", [](GameObject& o) { o.AddComponent<StartPlayingButton>(); }, "StartPlaying"},
-        ButtonCase{"LevelSelectorDefaultOffset", [](GameObject& o) { o.AddComponent<LevelSelectorButton>(); },
-                   "LevelSelector:1"},
+        ButtonCase{"StartPlaying", [](GameObject& o) { o.AddComponent<StartPlayingButton>(); },
+                   "StartPlaying"},
+        ButtonCase{"LevelSelectorDefaultOffset",
+                   [](GameObject& o) { o.AddComponent<LevelSelectorButton>(); }, "LevelSelector:1"},
         ButtonCase{"LevelSelectorOwnOffset",
                    [](GameObject& o) { o.AddComponent<LevelSelectorButton>().indexOffset = -3; },
                    "LevelSelector:-3"},
-        ButtonCase{"PlayDailyPuzzle", [](GameObject& o) { o.AddComponent<PlayDailyPuzzleButton>(); },
+        ButtonCase{"PlayDailyPuzzle",
+                   [](GameObject& o) { o.AddComponent<PlayDailyPuzzleButton>(); },
                    "PlayDailyPuzzle"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -209,8 +227,12 @@ TEST_F(WidgetFixture, AButtonWithoutAWidgetButtonLogsOneErrorNamingItAndTheOther
     engine::log::Capture capture;
     scene.Start();
     EXPECT_EQ(capture.CountLevel(engine::log::Level::Error), 2);
-    EXPECT_EQ(capture.CountContaining(engine::log::Level::Error, "EndGameRestartButton on 'BareRestart'"), 1);
-    EXPECT_EQ(capture.CountContaining(engine::log::Level::Error, "LevelSelectorButton on 'BareSelector'"), 1);
+    EXPECT_EQ(
+        capture.CountContaining(engine::log::Level::Error, "EndGameRestartButton on 'BareRestart'"),
+        1);
+    EXPECT_EQ(
+        capture.CountContaining(engine::log::Level::Error, "LevelSelectorButton on 'BareSelector'"),
+        1);
 
     ButtonRecorder recorder;
     Tap(good);
@@ -245,7 +267,8 @@ TEST_F(WidgetFixture, TheUnlockToggleFlipsShowsTheSpriteOfItsNewStateAndSendsIt)
         o.AddComponent<engine::Image>();
         o.AddComponent<engine::Button>();
         auto& button = o.AddComponent<UnlockLevelsButton>();
-        auto& icon = Widget(std::string(name) + "Icon", o, min, {80, 80}).AddComponent<engine::Image>();
+        auto& icon =
+            Widget(std::string(name) + "Icon", o, min, {80, 80}).AddComponent<engine::Image>();
         icon.sprite = engine::Sprite{"stale"};
         button.unlocked = unlocked;
         button.imageIcons = &icon;
@@ -265,19 +288,22 @@ TEST_F(WidgetFixture, TheUnlockToggleFlipsShowsTheSpriteOfItsNewStateAndSendsIt)
     Tap(*a.object);
     EXPECT_FALSE(a.button->unlocked);
     EXPECT_EQ(a.icon->sprite, locked);
-    EXPECT_EQ(recorder.events, (std::vector<std::string>{"UnlockLevels:true", "UnlockLevels:false"}));
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"UnlockLevels:true", "UnlockLevels:false"}));
 
     page.SetActive(true);
     EXPECT_EQ(b.icon->sprite, open);
     Tap(*b.object);
     EXPECT_EQ(b.icon->sprite, locked);
-    EXPECT_EQ(recorder.events.back(), "UnlockLevels:false") << "an unlocked toggle first sends false";
+    EXPECT_EQ(recorder.events.back(), "UnlockLevels:false")
+        << "an unlocked toggle first sends false";
 }
 
 TEST_F(WidgetFixture, TheDailyPuzzleButtonShowsTheShortDateAndSendsTheDateItStored) {
     // The device's culture is the plain C one here, whose short date is month/day/two-digit year.
     const char* previous = std::getenv("LC_ALL");
-    const std::optional<std::string> saved = previous ? std::optional<std::string>(previous) : std::nullopt;
+    const std::optional<std::string> saved =
+        previous ? std::optional<std::string>(previous) : std::nullopt;
     setenv("LC_ALL", "C", 1);
 
     GameObject& o = ButtonObject("Daily");
@@ -344,10 +370,12 @@ protected:
                 hidden.AddComponent<ProgressionUIElement>();
                 hidden.SetActive(false);
             }
-            GameObject& e = Widget("Element" + std::to_string(i), strip, {60.0f + 150.0f * i, 1550}, {100, 60});
+            GameObject& e =
+                Widget("Element" + std::to_string(i), strip, {60.0f + 150.0f * i, 1550}, {100, 60});
             e.GetComponent<engine::RectTransform>()->SetPivot({0.5f, 0.5f});
             auto& element = e.AddComponent<ProgressionUIElement>();
-            element.text = &Widget("Number", e, {60.0f + 150.0f * i, 1550}, {100, 60}).AddComponent<engine::TextLabel>();
+            element.text = &Widget("Number", e, {60.0f + 150.0f * i, 1550}, {100, 60})
+                                .AddComponent<engine::TextLabel>();
             elements.push_back(&element);
         }
         GameObject& arrow = Widget("Arrow", *canvas, {500, 300}, {40, 40});
@@ -366,13 +394,17 @@ protected:
     void ExpectSelected(int k) {
         const engine::Transform& selected = elements[static_cast<std::size_t>(k)]->GetTransform();
         auto expectArrowOnSelected = [&] {
-            EXPECT_EQ(arrowRect->GetTransform().Parent(), &selected) << "the arrow sits on element " << k;
-            EXPECT_NEAR(glm::distance(arrowRect->GetTransform().Position(), selected.Position()), 0.0f, 1e-3f);
+            EXPECT_EQ(arrowRect->GetTransform().Parent(), &selected)
+                << "the arrow sits on element " << k;
+            EXPECT_NEAR(glm::distance(arrowRect->GetTransform().Position(), selected.Position()),
+                        0.0f, 1e-3f);
         };
         expectArrowOnSelected();
         scene.Advance(0.3f);
         for (int i = 0; i < static_cast<int>(elements.size()); ++i) {
-            const Vec2 size = elements[static_cast<std::size_t>(i)]->GetComponent<engine::RectTransform>()->SizeDelta();
+            const Vec2 size = elements[static_cast<std::size_t>(i)]
+                                  ->GetComponent<engine::RectTransform>()
+                                  ->SizeDelta();
             const Vec2 expected = i == k ? Vec2(120.0f, 72.0f) : Vec2(100.0f, 60.0f);
             EXPECT_NEAR(size.x, expected.x, 1e-3f) << "element " << i;
             EXPECT_NEAR(size.y, expected.y, 1e-3f) << "element " << i;
@@ -394,14 +426,17 @@ struct StripCase {
     friend void PrintTo(const StripCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ProgressionStrip : public ProgressionFixture, public ::testing::WithParamInterface<StripCase> {};
+class ProgressionStrip : public ProgressionFixture,
+                         public ::testing::WithParamInterface<StripCase> {};
 
 TEST_P(ProgressionStrip, ShowsTheBlockOfLevelsHoldingTheIndexWithItSelectedUnderTheArrow) {
     const StripCase& c = GetParam();
     Build(c.count);
-    ASSERT_EQ(progression->_elements.size(), static_cast<std::size_t>(c.count)) << "active elements only";
+    ASSERT_EQ(progression->_elements.size(), static_cast<std::size_t>(c.count))
+        << "active elements only";
     for (int i = 0; i < c.count; ++i)
-        EXPECT_EQ(progression->_elements[static_cast<std::size_t>(i)].Get(), elements[static_cast<std::size_t>(i)])
+        EXPECT_EQ(progression->_elements[static_cast<std::size_t>(i)].Get(),
+                  elements[static_cast<std::size_t>(i)])
             << "hierarchy order";
     progression->UpdateView(c.index);
     EXPECT_EQ(Numbers(), c.numbers);
@@ -437,11 +472,14 @@ protected:
     void TapButton(engine::Button& button) {
         ASSERT_TRUE(button.IsInteractable()) << button.Object().Name();
         const Vec2 at = button.GetComponent<engine::RectTransform>()->ScreenRect().Center();
-        ASSERT_EQ(Scene().GetSystem<engine::UiSystem>()->ButtonAt(at), &button) << "nothing covers it";
+        ASSERT_EQ(Scene().GetSystem<engine::UiSystem>()->ButtonAt(at), &button)
+            << "nothing covers it";
         Finger().Tap(0, at);
         Frames(3);
     }
-    std::string LevelLabel() { return Scene().Find("LevelName")->GetComponent<engine::TextLabel>()->text; }
+    std::string LevelLabel() {
+        return Scene().Find("LevelName")->GetComponent<engine::TextLabel>()->text;
+    }
     int MovesLeft() { return MoveCounter::GetMoves.Ask().value_or(-1); }
     // A widget button with a button component of kind T on the running scene's canvas.
     template <typename T>
@@ -473,14 +511,16 @@ TEST_F(SceneButtons, StartPlayingLevelSelectorAndDailyPuzzleClicksChangeNothingI
     Link(WaitForChain(2));
     LevelData* played = LevelLoader::Instance()->CurrentLevelData();
     const int moves = MovesLeft();
-    testing::FlowRecorder& flow = Scene().CreateObject("Recorder").AddComponent<testing::FlowRecorder>();
+    testing::FlowRecorder& flow =
+        Scene().CreateObject("Recorder").AddComponent<testing::FlowRecorder>();
     const std::vector<engine::Button*> buttons{&AddButton<StartPlayingButton>("StartPlaying"),
                                                &AddButton<LevelSelectorButton>("LevelSelector"),
                                                &AddButton<PlayDailyPuzzleButton>("DailyPuzzle")};
     ButtonRecorder recorder;
     for (engine::Button* b : buttons) EXPECT_TRUE(b->Click()) << b->Object().Name();
     Frames(2);
-    EXPECT_EQ(recorder.events, (std::vector<std::string>{"StartPlaying", "LevelSelector:1", "PlayDailyPuzzle"}));
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"StartPlaying", "LevelSelector:1", "PlayDailyPuzzle"}));
     EXPECT_TRUE(flow.states.empty());
     EXPECT_TRUE(flow.loads.empty());
     EXPECT_EQ(GameManager::CurrentState(), GameState::InGame);
@@ -519,10 +559,12 @@ TEST_P(EndScreenButtons, ATapAfterALostLevelLeadsWhereTheButtonSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, EndScreenButtons,
-    ::testing::Values(
-        EndCase{"Restart", &scene::GameScene::EndRestartButton, "EndGameRestart", GameState::InGame, "PlayShort"},
-        EndCase{"Continue", &scene::GameScene::EndContinueButton, "EndGameContinue", GameState::InGame, "PlayLong"},
-        EndCase{"GoHome", &scene::GameScene::GoHomeButton, "GoHome", GameState::Home, ""}),
+    ::testing::Values(EndCase{"Restart", &scene::GameScene::EndRestartButton, "EndGameRestart",
+                              GameState::InGame, "PlayShort"},
+                      EndCase{"Continue", &scene::GameScene::EndContinueButton, "EndGameContinue",
+                              GameState::InGame, "PlayLong"},
+                      EndCase{"GoHome", &scene::GameScene::GoHomeButton, "GoHome", GameState::Home,
+                              ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -12,4 +12,10 @@ class Item;
 // from the end; BonusItem for an empty link or one of bonus ingredients only.
 ItemType GetReferenceType(const std::vector<Item*>& items);
 
+// Whether a super link sweeps `item`: on its carrier and shown there, where a finger could link
+// it. A hidden replacement and an ingredient already leaving for a tank or popping ride their
+// carriers too, but taking them again would count what the player never saw and leave a second
+// ingredient on a carrier.
+bool IsSweptBySuperLink(const Item& item);
+
 }  // namespace game

@@ -116,7 +116,8 @@ void RecipeManager::PopItems(std::vector<Item*>& items, int bonusSize) {
         if (SpawningManager* spawning = SpawningManager::Instance()) {
             for (const auto& ref : spawning->GetItemList()) {
                 Item* item = ref.Get();
-                if (item != nullptr && item->itemType == type && item->attach) items.push_back(item);
+                if (item != nullptr && item->itemType == type && IsSweptBySuperLink(*item))
+                    items.push_back(item);
             }
         }
         bonusMatch = true;

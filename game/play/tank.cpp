@@ -7,6 +7,7 @@
 #include "game/board/item.h"
 #include "game/board/spawning_manager.h"
 #include "game/play/in_game_feedback_text.h"
+#include "game/play/link_rules.h"
 #include "game/play/tank_pop_up_manager.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ void Tank::AddItems(std::vector<Item*>& items, int bonusSize) {
         if (SpawningManager* spawning = SpawningManager::Instance()) {
             for (const auto& ref : spawning->GetItemList()) {
                 Item* item = ref.Get();
-                if (item != nullptr && item->itemType == type && item->attach &&
+                if (item != nullptr && item->itemType == type && IsSweptBySuperLink(*item) &&
                     !Gathered(listItemGathered, item))
                     items.push_back(item);
             }

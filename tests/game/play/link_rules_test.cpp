@@ -114,6 +114,26 @@ protected:
                item->Object().Layer() == engine::layers::Item;
     }
 
+    // Once every motion has ended each carrier holds exactly one ingredient, shown and touchable,
+    // and no ingredient in a tank can be touched.
+    void ExpectASettledBoard() {
+        const SpawningManager& spawning = *SpawningManager::Instance();
+        for (const auto& carrier : spawning.spawnedAttach) {
+            int riding = 0;
+            for (const auto& ref : spawning.GetItemList()) {
+                const Item* item = ref.Get();
+                if (item == nullptr || item->attach.Get() != carrier.Get()) continue;
+                ++riding;
+                EXPECT_TRUE(OnBoard(item) && item->rend->Enabled())
+                    << ItemTypeName(item->itemType) << " hidden on its carrier";
+            }
+            EXPECT_EQ(riding, 1) << "ingredients on one carrier";
+        }
+        for (const auto& tank : RecipeManager::Instance()->tanks)
+            for (const auto& ref : tank->listItemGathered)
+                EXPECT_NE(ref->Object().Layer(), engine::layers::Item) << "touchable in a tank";
+    }
+
     int superLinks = 0;
     int praises = 0;
     std::function<void()> countSuperLink = [this] { ++superLinks; };
@@ -127,6 +147,9 @@ struct ReachCase {
     Vec3 offset;  // of the second carrot from the first
     bool links;
 };
+void PrintTo(const ReachCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReachTest : public StillBoardTest, public ::testing::WithParamInterface<ReachCase> {};
 
@@ -154,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReachTest,
                                            ReachCase{"DiagonalInside", {1.3f, 0.0f, 1.3f}, true},
                                            ReachCase{"DiagonalBeyond", {1.5f, 0.0f, 1.5f}, false},
                                            ReachCase{"FarAlongTheRows", {0.0f, 0.0f, 2.5f}, false},
-                                           ReachCase{"HighAboveButNear", {1.0f, 1.5f, 0.0f}, true}),
+                                           ReachCase{"HighAboveButNear", {1.0f, 2.5f, 0.0f}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct KindsCase {
@@ -163,6 +186,9 @@ struct KindsCase {
     std::size_t linked;  // how many, from the first, join the link
     ItemType reference;  // the link's kind then
 };
+void PrintTo(const KindsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class KindsTest : public StillBoardTest, public ::testing::WithParamInterface<KindsCase> {};
 
@@ -354,6 +380,9 @@ struct TankCase {
     int counted;  // the carrot tank's count afterwards
     bool praised;
 };
+void PrintTo(const TankCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TankValueTest : public StillBoardTest, public ::testing::WithParamInterface<TankCase> {};
 
@@ -397,13 +426,18 @@ struct SweepCase {
     ItemTypes link;
     int counted;
 };
+void PrintTo(const SweepCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SuperLinkTest : public StillBoardTest, public ::testing::WithParamInterface<SweepCase> {};
 
 // Twelve carrots on the board, some linked, some not, among tomatoes: a link of seven (the
-// default super-link size) carrots takes every carrot.
+// default super-link size) carrots takes every carrot. The replacements the link leaves on the
+// carriers are carrots too, but hidden: they are not on the board yet.
 TEST_P(SuperLinkTest, ASuperLinkSweepsEveryIngredientOfItsKindIntoTheTank) {
     Play();
+    SpawningManager::Instance()->goodItems = {C};
     const auto linked = PutSnake(GetParam().link);
     const std::size_t linkedCarrots =
         static_cast<std::size_t>(std::count(GetParam().link.begin(), GetParam().link.end(), C));
@@ -437,7 +471,45 @@ TEST_P(SuperLinkTest, ASuperLinkSweepsEveryIngredientOfItsKindIntoTheTank) {
     }
     EXPECT_EQ(TankOf(T).quantityGathered, 0);
     EXPECT_EQ(TankOf(P).quantityGathered, 0);
+    ExpectASettledBoard();
 }
+
+struct QuickCase {
+    const char* name;
+    ItemType kind;  // of both links; replacements are of this kind too
+    int counted;    // by the carrot tank in the end
+};
+void PrintTo(const QuickCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class QuickLinksTest : public StillBoardTest, public ::testing::WithParamInterface<QuickCase> {};
+
+// A super link drawn while the ingredients of the link before are still leaving: those, and the
+// hidden replacements on their carriers, are not on the board any more and are not swept again.
+TEST_P(QuickLinksTest, ASuperLinkRightAfterALinkSweepsOnlyWhatIsOnTheBoard) {
+    Play();
+    const ItemType kind = GetParam().kind;
+    SpawningManager::Instance()->goodItems = {kind};
+    const auto first = PutSnake({kind, kind, kind}, 20);
+    const auto chain = PutSnake(ItemTypes(7, kind));
+    const auto unlinked = PutSnake({kind, kind}, 10);
+    Link(first);
+    Link(chain);
+    EXPECT_EQ(superLinks, 1);
+    const Tank& tank = TankOf(C);
+    EXPECT_EQ(tank.quantityGathered, GetParam().counted);
+    EXPECT_EQ(tank.listItemGathered.size(), static_cast<std::size_t>(GetParam().counted));
+    Scene().Advance(3.0f);
+    for (const auto* group : {&first, &chain, &unlinked})
+        for (const Item* item : *group) EXPECT_TRUE(kind == C ? item->inTank : Popped(item));
+    ExpectASettledBoard();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuickLinksTest,
+                         ::testing::Values(QuickCase{"IntoTheTank", C, 3 + 7 + 2},
+                                           QuickCase{"Popped", E, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SuperLinkTest,
@@ -450,6 +522,9 @@ struct PopCase {
     bool fillTomatoTank;  // first fill the tomato tank (goal 2)
     ItemTypes link;
 };
+void PrintTo(const PopCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PopTest : public StillBoardTest, public ::testing::WithParamInterface<PopCase> {};
 

@@ -7,6 +7,7 @@
 #include "engine/render/camera_rig.h"
 #include "engine/render/screen.h"
 #include "game/board/camera_controller.h"
+#include "game/board/level_block.h"
 #include "game/board/level_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_controller.h"

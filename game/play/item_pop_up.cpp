@@ -19,8 +19,9 @@ void ItemPopUp::SetIcon(const engine::Sprite* sprite, ItemType type, int nb) {
 }
 
 void ItemPopUp::UpdateValue(int value, int goalValue, int quantityAdded) {
-    // Killing the running count-down runs its end step with the older values.
-    bounce.Kill();
+    // Completing the running count-down runs its end step with the older values and puts back
+    // the scale of a bounce cut short, which the new bounces would otherwise keep.
+    bounce.Kill(true);
     engine::TweenSystem& tweens = engine::TweenSystem::Of(GetScene());
     bounce = tweens.Sequence();
     bounce.SetTarget(engine::Ref<engine::Tracked>(&Object()));
@@ -31,6 +32,11 @@ void ItemPopUp::UpdateValue(int value, int goalValue, int quantityAdded) {
     }
     const int remainder = goalValue - value;
     bounce.OnKill([this, remainder] { EndStep(remainder); });
+}
+
+void ItemPopUp::OnDespawn() {
+    // Back in the pool the count-down must end: the pop-up's next use would show its numbers.
+    bounce.Kill(true);
 }
 
 void ItemPopUp::CountStep() {

@@ -28,6 +28,9 @@ public:
     // remainder goalValue - value.
     void UpdateValue(int value, int goalValue, int quantityAdded);
 
+protected:
+    void OnDespawn() override;
+
 private:
     void CountStep();
     void EndStep(int remainder);

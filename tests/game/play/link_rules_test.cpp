@@ -14,7 +14,12 @@
 #include "game/play/recipe_manager.h"
 #include "game/play/tank.h"
 
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace game {
 namespace {
@@ -474,6 +479,12 @@ TEST_P(SuperLinkTest, ASuperLinkSweepsEveryIngredientOfItsKindIntoTheTank) {
     ExpectASettledBoard();
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SuperLinkTest,
+    ::testing::Values(SweepCase{"SevenCarrots", {C, C, C, C, C, C, C}, 12},
+                      SweepCase{"SevenCarrotsOneBonus", {C, C, C, C, B, C, C, C}, 24}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct QuickCase {
     const char* name;
     ItemType kind;  // of both links; replacements are of this kind too
@@ -510,12 +521,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuickLinksTest,
                          ::testing::Values(QuickCase{"IntoTheTank", C, 3 + 7 + 2},
                                            QuickCase{"Popped", E, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SuperLinkTest,
-    ::testing::Values(SweepCase{"SevenCarrots", {C, C, C, C, C, C, C}, 12},
-                      SweepCase{"SevenCarrotsOneBonus", {C, C, C, C, B, C, C, C}, 24}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 struct PopCase {
     const char* name;

@@ -58,7 +58,8 @@ protected:
         counter->canvasGroup = &counterObject.AddComponent<engine::CanvasGroup>();
         counter->textCount = &counterObject.AddComponent<engine::TextLabel>();
         counter->imageBack = &counterObject.AddComponent<engine::Image>();
-        counter->spritesBack = {engine::Sprite{"short"}, engine::Sprite{"ok"}, engine::Sprite{"super"}};
+        counter->spritesBack = {engine::Sprite{"short"}, engine::Sprite{"ok"},
+                                engine::Sprite{"super"}};
         counter->audioSource = &counterObject.AddComponent<engine::AudioSource>();
         for (const auto& note : notes) counter->audioClips.push_back(&note);
 
@@ -81,7 +82,8 @@ protected:
 
     ItemSetting items;
     LevelData level;
-    const engine::AudioClip notes[5] = {{"n1", 0.2f}, {"n2", 0.2f}, {"n3", 0.2f}, {"n4", 0.2f}, {"n5", 0.2f}};
+    const engine::AudioClip notes[5] = {
+        {"n1", 0.2f}, {"n2", 0.2f}, {"n3", 0.2f}, {"n4", 0.2f}, {"n5", 0.2f}};
     engine::Scene scene;
     engine::NullAudioBackend* audio = nullptr;
     LinkCount* counter = nullptr;
@@ -97,18 +99,24 @@ TEST_F(FeedbackWidgetTest, TheCounterBackdropTellsTooShortLongEnoughAndSuperLink
         const char* backdrop;
     };
     const Case cases[] = {
-        {2, 7, 1, true, "1", "short"}, {2, 7, 2, true, "2", "ok"},     {2, 7, 6, true, "6", "ok"},
-        {2, 7, 7, true, "7", "super"}, {2, 7, 10, true, "10", "super"},
+        {2, 7, 1, true, "1", "short"},
+        {2, 7, 2, true, "2", "ok"},
+        {2, 7, 6, true, "6", "ok"},
+        {2, 7, 7, true, "7", "super"},
+        {2, 7, 10, true, "10", "super"},
         // Other level sizes move the thresholds with them.
-        {3, 5, 2, true, "2", "short"}, {3, 5, 3, true, "3", "ok"},     {3, 5, 5, true, "5", "super"},
+        {3, 5, 2, true, "2", "short"},
+        {3, 5, 3, true, "3", "ok"},
+        {3, 5, 5, true, "5", "super"},
         // An invalid link shows one less on the too-short backdrop, even at the super-link size.
-        {2, 7, 3, false, "2", "short"}, {2, 7, 7, false, "6", "short"},
+        {2, 7, 3, false, "2", "short"},
+        {2, 7, 7, false, "6", "short"},
         // A minimum above the super-link size: too short wins.
         {8, 7, 7, true, "7", "short"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "min " << c.minLink << ", super " << c.superLinkSize << ", count "
-                                          << c.count << (c.valid ? "" : ", invalid"));
+        SCOPED_TRACE(::testing::Message() << "min " << c.minLink << ", super " << c.superLinkSize
+                                          << ", count " << c.count << (c.valid ? "" : ", invalid"));
         SetSizes(c.minLink, c.superLinkSize);
         counter->Show(c.count, c.valid);
         EXPECT_EQ(counter->textCount->text, c.text);
@@ -167,10 +175,11 @@ TEST_F(FeedbackWidgetTest, TheSliderTargetClimbsByWholePercentsOfTheScreenHeight
         {1, 3, 0, 1080, 1920, 540.0f, 960.0f + 19 * 33},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "count " << c.count << " of " << c.superLinkSize << " on " << c.width
-                                          << " x " << c.height);
-        ExpectNear(SuperLinkSlider::TargetPoint(c.count, c.superLinkSize, c.offsetY, c.width, c.height),
-                   Vec3(c.x, c.y, 0.0f));
+        SCOPED_TRACE(::testing::Message() << "count " << c.count << " of " << c.superLinkSize
+                                          << " on " << c.width << " x " << c.height);
+        ExpectNear(
+            SuperLinkSlider::TargetPoint(c.count, c.superLinkSize, c.offsetY, c.width, c.height),
+            Vec3(c.x, c.y, 0.0f));
     }
 }
 
@@ -180,7 +189,8 @@ TEST_F(FeedbackWidgetTest, TheMaskEasesToItsTargetInFourTenthsAndBackToTheCentre
     const float start = 1200.0f, target = 1200.0f + 1408.0f;
     scene.Advance(0.1f);
     // InOutSine has covered (1 - cos(pi / 4)) / 2 of the way after a quarter of the time.
-    EXPECT_NEAR(mask->GetTransform().Position().y, start + 0.146f * (target - start), 0.02f * (target - start));
+    EXPECT_NEAR(mask->GetTransform().Position().y, start + 0.146f * (target - start),
+                0.02f * (target - start));
     scene.Advance(0.35f);
     ExpectNear(mask->GetTransform().Position(), Vec3(540.0f, target, 0.0f));
     slider->SetSlider(5, Rgba(1.0f, 0.5f, 0.1f, 1.0f));
@@ -379,7 +389,8 @@ TEST_F(LinkFeedbackTest, TheLineRunsJustUnderTheLinkedIngredientsAndFollowsThemA
 
     Scene().Advance(0.35f);
     ASSERT_EQ(game->Player().linkedItems.size(), 3u);
-    ASSERT_GT(chain[0]->GetTransform().Position().y, restingHeight + 0.05f) << "a selected ingredient rises";
+    ASSERT_GT(chain[0]->GetTransform().Position().y, restingHeight + 0.05f)
+        << "a selected ingredient rises";
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         ExpectNear(Line().GetPosition(i), Under(*chain[static_cast<std::size_t>(i)]));
@@ -422,9 +433,10 @@ TEST_F(LinkFeedbackTest, TheCounterShowsTheLengthAtTheFingerFadesWhileStillAndHi
     EXPECT_EQ(audio->CountOf("note_1"), 1u);
     EXPECT_EQ(audio->CountOf("note_2"), 1u);
 
+    // It follows the finger off the board too.
     Finger().Move(0, kAside);
     Frames(1);
-    ExpectNear(Counter().GetTransform().Position(), Vec3(kAside, 0.0f));  // it follows the finger off the board
+    ExpectNear(Counter().GetTransform().Position(), Vec3(kAside, 0.0f));
     Scene().Advance(1.6f);
     ASSERT_EQ(game->Player().linkedItems.size(), 2u);
     EXPECT_EQ(group.alpha, 0.0f) << "faded while the link stays as it is";
@@ -453,7 +465,8 @@ TEST_F(LinkFeedbackTest, TheSliderClimbsInTheLinkColourAndReturnsToTheCentreAtFi
     const Rgba colour = content->Ingredients()._itemColors.at(one[0]->itemType);
     Draw(one);
     Scene().Advance(0.45f);
-    ExpectNear(Slider().topMask->GetTransform().Position(), Vec3(540.0f, 960.0f + 19 * 14 + 400, 0.0f));
+    ExpectNear(Slider().topMask->GetTransform().Position(),
+               Vec3(540.0f, 960.0f + 19 * 14 + 400, 0.0f));
     EXPECT_EQ(Slider().imageBack->color, Rgba(colour.r, colour.g, colour.b, 0.9f));
     Finger().Release(0);
     Frames(1);

@@ -21,7 +21,8 @@ namespace {
 // What a pop-up shows: its number with icon and backdrop, or "done" and the number the check mark
 // hides; anything else is a mixed look no player should see.
 std::string LookOf(const ItemPopUp& p) {
-    const bool number = p.nbText->Enabled(), icon = p.iconImage->Enabled(), back = p.iconBackground->Enabled();
+    const bool number = p.nbText->Enabled(), icon = p.iconImage->Enabled(),
+               back = p.iconBackground->Enabled();
     const bool check = p.checkMark->Enabled();
     if (!check && number && icon && back) return p.nbText->text;
     if (check && !number && !icon && !back) return "done " + p.nbText->text;
@@ -110,10 +111,8 @@ TEST_F(PopUpTest, AfterAPauseTheNumberCountsDownOncePerIngredientThenShowsTheTru
         EXPECT_EQ(Looks(changes), c.looks);
         ASSERT_FALSE(changes.empty());
         EXPECT_GE(changes.front().at, 0.6f) << "nothing counts while the ingredients fly";
-        for (int k = 1; k < c.added && k < static_cast<int>(changes.size()); ++k)
-            EXPECT_NEAR(changes[static_cast<std::size_t>(k)].at - changes[static_cast<std::size_t>(k) - 1].at, 0.1f,
-                        0.02f)
-                << "one bounce per ingredient";
+        for (std::size_t k = 1; k < changes.size(); ++k)
+            EXPECT_NEAR(changes[k].at - changes[k - 1].at, 0.1f, 0.02f) << "one bounce each";
         ExpectRestingScale(p);
     }
 }
@@ -137,7 +136,8 @@ TEST_F(PopUpTest, TheGroupSpawnsItsPopUpsAsChildrenAndUpdatesTheFirstOfAType) {
     ItemPopUp& tomato = Add(ItemType::Tomato, 2);
     ItemPopUp& secondCarrot = Add(ItemType::Carrot, 9);
     ASSERT_EQ(group->popUpList.size(), 3u);
-    for (const auto& ref : group->popUpList) EXPECT_EQ(ref->GetTransform().Parent(), &group->GetTransform());
+    for (const auto& ref : group->popUpList)
+        EXPECT_EQ(ref->GetTransform().Parent(), &group->GetTransform());
     EXPECT_EQ(carrot.iconImage->sprite.name, "icon_Carrot");
     EXPECT_EQ(tomato.iconImage->sprite.name, "icon_Tomato");
     EXPECT_EQ(tomato.itemType, ItemType::Tomato);
@@ -190,7 +190,8 @@ class RecipeNeedTest : public PopUpTest {
 protected:
     void SetUp() override {
         PopUpTest::SetUp();
-        recipe._composition = {{ItemType::Carrot, 3}, {ItemType::Tomato, 2}, {ItemType::Lettuce, 1}};
+        recipe._composition = {
+            {ItemType::Carrot, 3}, {ItemType::Tomato, 2}, {ItemType::Lettuce, 1}};
         RecipeManager::GetRandomRecipe.Add(engine::Callback<const Recipe*()>::Of(&answer));
         engine::GameObject& o = scene.CreateObject("RecipeNeed");
         need = &o.AddComponent<RecipeNeed>();

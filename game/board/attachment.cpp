@@ -4,6 +4,7 @@
 #include "engine/core/scene.h"
 #include "engine/physics/rigid_body.h"
 #include "game/board/level_block.h"
+#include "game/board/level_manager.h"
 #include "game/board/spawning_manager.h"
 
 #include <algorithm>
@@ -20,6 +21,10 @@ void Attachment::Initialize() {
     body->SetAngularVelocity(engine::Vec3(0.0f));
     body->SetConstraints(RigidBodyConstraints::FreezePositionY | RigidBodyConstraints::FreezeRotation);
     blockPath.clear();
+    // Room for every block of the board (a spawner counts twice: its conveyor is a block too),
+    // so that a carrier never allocates on its way; the pool keeps the capacity.
+    if (const LevelManager* board = LevelManager::Instance())
+        blockPath.reserve(2 * board->blocks.size());
 }
 
 void Attachment::SetLevelBlock(LevelBlock* newLevelBlock) {

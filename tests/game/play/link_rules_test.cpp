@@ -621,12 +621,19 @@ TEST_F(RecipeTest, TanksStandInRecipeOrderCentredUnderTheBoardAndStartEmptyOnRes
     check("after a restart");
 }
 
-TEST_F(RecipeTest, ALevelWithoutRecipeEntriesIsWonByItsFirstLink) {
+TEST_F(RecipeTest, ALevelWithoutRecipeEntriesIsWonByItsFirstLinkAndTakesNoOther) {
     Play(1);
     EXPECT_TRUE(RecipeManager::Instance()->tanks.empty());
     EXPECT_TRUE(RecipeManager::Instance()->CheckEndObjective());
-    const auto items = PutSnake({E, E});
-    Link(items);
+    const auto items = PutSnake({E, E, E});
+    Link({items[0], items[1]});
+    EXPECT_EQ(MovesLeft(), 19);
+    // The level is ending: no new link starts.
+    Finger().Press(0, ScreenOf(*items[2]));
+    Frames(1);
+    EXPECT_EQ(Linked(), 0u);
+    Finger().Release(0);
+    Frames(1);
     EXPECT_EQ(MovesLeft(), 19);
     Scene().Advance(3.5f);
     EXPECT_EQ(GameManager::CurrentState(), GameState::EndWin);

@@ -50,21 +50,35 @@ int RunAutoplay(const AutoplayOptions& options) {
     engine::services::Analytics::SetBackend(std::make_shared<engine::services::JsonLinesAnalytics>(analyticsPath));
     if (options.seed) engine::Random::Seed(*options.seed);
     // Info lines (level loads) would interleave with the results on a terminal; keep warnings.
-    engine::log::SetSink([](engine::log::Level level, std::string_view text) {
-        if (level != engine::log::Level::Info)
-            std::cerr << engine::log::LevelName(level) << ": " << text << "\n";
+    // A line repeated frame after frame (an ingredient cap reached) is shown once with a count.
+    std::string lastLine;
+    int repeats = 0;
+    const auto flushRepeats = [&] {
+        if (repeats > 0) std::cerr << "(the line above " << repeats << " more times)\n";
+        repeats = 0;
+    };
+    engine::log::SetSink([&](engine::log::Level level, std::string_view text) {
+        if (level == engine::log::Level::Info) return;
+        std::string line = fmt::format("{}: {}", engine::log::LevelName(level), text);
+        if (line == lastLine) {
+            ++repeats;
+            return;
+        }
+        flushRepeats();
+        std::cerr << line << "\n";
+        lastLine = std::move(line);
     });
 
     int played = 0;
     int won = 0;
     const auto wallStart = std::chrono::steady_clock::now();
-    bool finished = false;
+    auto outcome = game::scene::AutoplayBot::Outcome::Played;
     {
         game::scene::GameContent content(belts);
         game::scene::GameScene scene(assets, content);
         game::scene::AutoplayBot bot(scene);
         scene.Start();
-        finished = bot.Play(options.levels, [&](const game::scene::LevelResult& r) {
+        outcome = bot.Play(options.levels, [&](const game::scene::LevelResult& r) {
             ++played;
             won += r.won ? 1 : 0;
             if (options.json) {
@@ -85,6 +99,7 @@ int RunAutoplay(const AutoplayOptions& options) {
     game::ProcessStateReset::ResetAll();
     engine::services::Analytics::SetBackend(nullptr);
     engine::log::SetSink(nullptr);
+    flushRepeats();
     engine::Prefs::Close();
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -95,7 +110,9 @@ int RunAutoplay(const AutoplayOptions& options) {
     } else {
         std::cout << fmt::format("played {} won {} lost {} wall_seconds={:.3f}\n", played, won, played - won, wall);
     }
-    if (!finished) {
+    if (outcome == game::scene::AutoplayBot::Outcome::ListEnded)
+        std::cerr << "note: the last level of the list is won; no level follows it\n";
+    if (outcome == game::scene::AutoplayBot::Outcome::Stalled) {
         std::cerr << "error: a level did not end within the bot's time limit\n";
         return 1;
     }

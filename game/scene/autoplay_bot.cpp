@@ -58,6 +58,7 @@ AutoplayBot::~AutoplayBot() {
 
 void AutoplayBot::OnLoad(LevelData*) {
     levelStart_ = game_.Scene().Time().time;
+    awaitingLoad_ = false;
     links_ = 0;
     plan_ = {};
     idleSince_ = -1.0;
@@ -184,6 +185,10 @@ void AutoplayBot::Think() {
         if (now >= clickAt_ && (GameManager::CurrentState() == GameState::EndWin ||
                                 GameManager::CurrentState() == GameState::EndLose)) {
             pendingClick_ = false;
+            if (lastWon_) {
+                awaitingLoad_ = true;
+                awaitUntil_ = now + 2.0;
+            }
             (lastWon_ ? game_.EndContinueButton() : game_.EndRestartButton()).Click();
         }
         return;
@@ -213,16 +218,18 @@ void AutoplayBot::Think() {
     plan_.next = 1;
 }
 
-bool AutoplayBot::Play(int levels, const std::function<void(const LevelResult&)>& onResult) {
+AutoplayBot::Outcome AutoplayBot::Play(int levels, const std::function<void(const LevelResult&)>& onResult) {
     onResult_ = onResult;
     engine::Scene& scene = game_.Scene();
     const float dt = 1.0f / frameRate;
     while (finished_ < levels) {
         Think();
         scene.Frame(dt);
-        if (scene.Time().time - levelStart_ > levelTimeLimit) return false;
+        // Continue after the last level of the list loads nothing, silently.
+        if (awaitingLoad_ && scene.Time().time > awaitUntil_) return Outcome::ListEnded;
+        if (scene.Time().time - levelStart_ > levelTimeLimit) return Outcome::Stalled;
     }
-    return true;
+    return Outcome::Played;
 }
 
 }  // namespace game::scene

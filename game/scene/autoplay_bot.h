@@ -41,8 +41,13 @@ public:
     double levelTimeLimit = 900.0;
     float frameRate = 60.0f;
 
-    // Plays until `levels` levels have finished (or a level stalls past the limit: false).
-    bool Play(int levels, const std::function<void(const LevelResult&)>& onResult);
+    enum class Outcome {
+        Played,     // `levels` levels finished
+        ListEnded,  // the last level of the list was won: continue has nothing to load
+        Stalled,    // a level ran past the time limit
+    };
+    // Plays until `levels` levels have finished, the list has no level left, or a level stalls.
+    Outcome Play(int levels, const std::function<void(const LevelResult&)>& onResult);
 
     // One frame of the bot's own decisions (planning and scripting the finger); public for tests.
     void Think();
@@ -75,6 +80,9 @@ private:
     bool pendingClick_ = false;
     bool lastWon_ = false;
     double clickAt_ = 0.0;
+    // Set by a continue click until the next level loads.
+    bool awaitingLoad_ = false;
+    double awaitUntil_ = 0.0;
     std::function<void(const LevelResult&)> onResult_;
 };
 

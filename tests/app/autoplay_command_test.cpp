@@ -132,6 +132,20 @@ TEST_F(AutoplayCommandTest, ResumesTheLevelPlayedLastAsStoredInThePreferences) {
     EXPECT_TRUE(run.lines[0].starts_with("level 1 PlayLong ")) << run.lines[0];
 }
 
+TEST_F(AutoplayCommandTest, WinningTheLastLevelOfTheListEndsTheRun) {
+    // A list of the one level the bot wins: continue after it has nothing to load.
+    fs::copy(BELT_TEST_DATA_DIR "/play", dir / "assets", fs::copy_options::recursive);
+    std::ofstream(dir / "assets" / "level_list.toml") << "name = \"PlayLevels\"\nlevels = [\"PlayShort\"]\n";
+    AutoplayOptions options = Options("last", 3);
+    options.assets = (dir / "assets").string();
+    const Outcome run = Play(options);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    ASSERT_EQ(run.lines.size(), 2u);
+    EXPECT_TRUE(run.lines[0].starts_with("level 0 PlayShort won ")) << run.lines[0];
+    EXPECT_TRUE(run.lines[1].starts_with("played 1 won 1 lost 0 ")) << run.lines[1];
+    EXPECT_NE(run.errors.find("no level follows"), std::string::npos) << run.errors;
+}
+
 TEST_F(AutoplayCommandTest, UnusableAssetsExitWithTwoAndSayWhy) {
     struct Case {
         const char* name;

@@ -465,6 +465,25 @@ TEST_F(ProgressionFixture, ANewViewShrinksTheOldSelectionEvenMidTweenAndMovesThe
     ExpectSelected(3);
 }
 
+// A view it cannot show (a negative index, or no element to show it on) only warns.
+class ProgressionMisuse : public ProgressionFixture,
+                          public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(ProgressionMisuse, AViewItCannotShowOnlyWarnsAndChangesNothing) {
+    const auto [count, index] = GetParam();
+    Build(count);
+    const auto before = Numbers();
+    const engine::Transform* arrowParent = arrowRect->GetTransform().Parent();
+    engine::log::Capture log;
+    progression->UpdateView(index);
+    EXPECT_EQ(log.CountLevel(engine::log::Level::Warning), 1);
+    EXPECT_EQ(Numbers(), before);
+    EXPECT_EQ(arrowRect->GetTransform().Parent(), arrowParent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ProgressionMisuse,
+                         ::testing::Values(std::pair{3, -1}, std::pair{0, 4}));
+
 // The real game scene: its buttons, tapped where they are shown, lead where they should, and the
 // level label names the level being played.
 class SceneButtons : public testing::GameSceneFixture {

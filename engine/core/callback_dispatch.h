@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 
 #include <exception>
 #include <string_view>
@@ -16,21 +17,42 @@ public:
     static void Activate(Component& c) { Guard(c, "activation", [&] { c.OnActivate(); }); }
     static void Deactivate(Component& c) { Guard(c, "deactivation", [&] { c.OnDeactivate(); }); }
     static void Start(Component& c) { Guard(c, "start", [&] { c.OnStart(); }); }
-    static void Update(Component& c) { Guard(c, "frame update", [&] { c.OnUpdate(); }); }
-    static void PhysicsStep(Component& c) { Guard(c, "physics step", [&] { c.OnPhysicsStep(); }); }
+    // The frame and trigger callbacks skip components whose class leaves them empty.
+    static void Update(Component& c) {
+        if (c.callbacks_ & Component::kUpdate) Guard(c, "frame update", [&] { c.OnUpdate(); });
+    }
+    static void PhysicsStep(Component& c) {
+        if (c.callbacks_ & Component::kPhysicsStep)
+            Guard(c, "physics step", [&] { c.OnPhysicsStep(); });
+    }
     static void TriggerEnter(Component& c, Collider& o) {
-        Guard(c, "trigger enter", [&] { c.OnTriggerEnter(o); });
+        if (c.callbacks_ & Component::kTriggerEnter)
+            Guard(c, "trigger enter", [&] { c.OnTriggerEnter(o); });
     }
     static void TriggerStay(Component& c, Collider& o) {
-        Guard(c, "trigger stay", [&] { c.OnTriggerStay(o); });
+        if (c.callbacks_ & Component::kTriggerStay)
+            Guard(c, "trigger stay", [&] { c.OnTriggerStay(o); });
     }
     static void TriggerLeave(Component& c, Collider& o) {
-        Guard(c, "trigger leave", [&] { c.OnTriggerLeave(o); });
+        if (c.callbacks_ & Component::kTriggerLeave)
+            Guard(c, "trigger leave", [&] { c.OnTriggerLeave(o); });
     }
     static void Focus(Component& c, bool f) { Guard(c, "focus", [&] { c.OnFocus(f); }); }
     static void Spawn(Component& c) { Guard(c, "pool spawn", [&] { c.OnSpawn(); }); }
     static void Despawn(Component& c) { Guard(c, "pool despawn", [&] { c.OnDespawn(); }); }
     static void Destroy(Component& c) { Guard(c, "destruction", [&] { c.OnDestroy(); }); }
+
+    // Whether a component of the object may act on a trigger callback; when none can, the
+    // callback need not be offered to its components at all.
+    static bool HearsTriggerEnter(const GameObject& o) {
+        return o.callbacks_ & Component::kTriggerEnter;
+    }
+    static bool HearsTriggerStay(const GameObject& o) {
+        return o.callbacks_ & Component::kTriggerStay;
+    }
+    static bool HearsTriggerLeave(const GameObject& o) {
+        return o.callbacks_ & Component::kTriggerLeave;
+    }
 
     // Logs the exception currently being handled as "<what> failed: <message>".
     static void LogCurrentException(std::string_view what);

@@ -4,6 +4,7 @@
 #include "engine/core/routine.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -66,7 +67,20 @@ private:
     friend class Scene;
     friend class CallbackDispatch;
 
+    // Callbacks of the frame and of triggers that the component's class overrides; the others
+    // do nothing here, and the scene does not call them.
+    enum : std::uint8_t {
+        kUpdate = 1u << 0,
+        kPhysicsStep = 1u << 1,
+        kTriggerEnter = 1u << 2,
+        kTriggerStay = 1u << 3,
+        kTriggerLeave = 1u << 4,
+        kAllCallbacks = 0xFFu,
+    };
+
     GameObject* object_ = nullptr;
+    const void* exactType_ = nullptr;  // the class it was added as (see GameObject)
+    std::uint8_t callbacks_ = kAllCallbacks;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;

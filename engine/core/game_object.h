@@ -5,6 +5,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -47,20 +48,29 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
+        owned->exactType_ = &kTypeTag<T>;
+        owned->callbacks_ = CallbacksOf<T>();
         Attach(std::move(owned));
         return ref;
     }
 
+    // A component of exactly type T if there is one, else the first one derived from T.
     template <typename T>
     T* GetComponent() const {
-        // Exact type first: cheap, and the common case on hot paths (trigger handlers).
+        // Exact type first by the tag of the class it was added as: cheap, and the common case
+        // on hot paths (trigger handlers).
         if constexpr (!std::is_abstract_v<T>) {
             for (const auto& c : components_)
-                if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+                if (c->exactType_ == &kTypeTag<T>) return static_cast<T*>(c.get());
         }
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+        T* first = nullptr;
+        for (const auto& c : components_) {
+            auto* t = dynamic_cast<T*>(c.get());
+            if (t == nullptr) continue;
+            if (typeid(*c) == typeid(T)) return t;
+            if (first == nullptr) first = t;
+        }
+        return first;
     }
     template <typename T>
     void GetComponents(std::vector<T*>& out) const {
@@ -104,6 +114,36 @@ public:
 private:
     friend class Scene;
     friend class ObjectPool;
+    friend class CallbackDispatch;
+
+    template <typename T>
+    static constexpr char kTypeTag = 0;
+
+    // The frame and trigger callbacks that T overrides. An override that cannot be seen from
+    // here (one that is not public) counts as one: only callbacks that certainly do nothing are
+    // left out.
+    template <typename T>
+    static constexpr std::uint8_t CallbacksOf() {
+        using C = Component;
+        std::uint8_t flags = 0;
+        if (!requires { requires std::is_same_v<decltype(&T::OnUpdate), void (C::*)()>; })
+            flags |= C::kUpdate;
+        if (!requires { requires std::is_same_v<decltype(&T::OnPhysicsStep), void (C::*)()>; })
+            flags |= C::kPhysicsStep;
+        if (!requires {
+                requires std::is_same_v<decltype(&T::OnTriggerEnter), void (C::*)(Collider&)>;
+            })
+            flags |= C::kTriggerEnter;
+        if (!requires {
+                requires std::is_same_v<decltype(&T::OnTriggerStay), void (C::*)(Collider&)>;
+            })
+            flags |= C::kTriggerStay;
+        if (!requires {
+                requires std::is_same_v<decltype(&T::OnTriggerLeave), void (C::*)(Collider&)>;
+            })
+            flags |= C::kTriggerLeave;
+        return flags;
+    }
 
     void Attach(std::unique_ptr<Component> component);
     void RecomputeActive();
@@ -118,6 +158,7 @@ private:
     bool activeInHierarchy_ = true;
     bool destroying_ = false;
     bool pooledInactive_ = false;  // sitting in the pool
+    std::uint8_t callbacks_ = 0;   // those of all its components
     std::size_t sceneIndex_ = 0;
 };
 

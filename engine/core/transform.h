@@ -9,6 +9,7 @@
 namespace engine {
 
 class GameObject;
+struct WorldPose;
 
 // Placement of a scene object: local position, rotation and scale relative to its parent.
 // World values are derived on demand from the parent chain.
@@ -70,6 +71,7 @@ public:
 
 private:
     friend class Scene;
+    friend struct WorldPose;  // keeps its last result here
     void Touch();
     GameObject& owner_;
     Transform* parent_ = nullptr;
@@ -78,6 +80,14 @@ private:
     Quat localRotation_ = QuatIdentity();
     Vec3 localScale_{1.0f};
     std::uint64_t stamp_ = 0;
+    // The world pose last derived from this transform, current while the change stamp is the
+    // one it was derived at.
+    mutable Vec3 posePosition_{0.0f};
+    mutable Quat poseRotation_ = QuatIdentity();
+    mutable Vec3 poseScale_{1.0f};
+    mutable std::uint64_t poseStamp_ = 0;
+    mutable bool poseEven_ = true;
+    mutable bool poseValid_ = false;
 };
 
 }  // namespace engine

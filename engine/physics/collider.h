@@ -10,6 +10,7 @@
 
 class btCollisionObject;
 class btCollisionShape;
+struct btDbvtNode;
 
 namespace engine {
 
@@ -64,10 +65,12 @@ private:
 
     // Simulation state, owned by the world while registered.
     std::unique_ptr<btCollisionShape> shape_;
-    std::unique_ptr<btCollisionObject> object_;  // used when the collider is not in a body
+    std::unique_ptr<btCollisionObject> object_;  // a static solid collider in the simulation
     PhysicsWorld* world_ = nullptr;
     RigidBody* body_ = nullptr;  // resolved attachment
     Placement placement_ = Placement::None;
+    btDbvtNode* leaf_ = nullptr;  // in the world's overlap and ray trees while placed
+    int tree_ = -1;
     WorldShape worldShape_;  // exact shape, refreshed with the transform
     Vec3 bodyOffset_{0.0f};  // placement inside `body_`
     Quat bodyRotation_ = QuatIdentity();

@@ -8,6 +8,9 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +24,10 @@ namespace {
 constexpr float kBoxMargin = 0.04f;
 // Placements of a collider inside its body closer than this count as unchanged.
 constexpr float kPlacementTolerance = 1e-6f;
+// Tree leaves are a little larger than their shapes, so that shapes that only touch are always
+// offered to the exact test; leaves of colliders that move get room to move in.
+constexpr float kLeafSlack = 1e-3f;
+constexpr float kMovingLeafMargin = 0.05f;
 
 bool Eligible(const GameObject& o) {
     return o.ActiveInHierarchy() && !o.IsDestroying();
@@ -84,9 +91,58 @@ int LayerOf(const btCollisionObject& o) {
     return static_cast<const Collider*>(p)->Object().Layer();
 }
 
+btDbvtVolume LeafVolume(const WorldShape& shape) {
+    const Bounds b = shape.Aabb();
+    const Vec3 slack(kLeafSlack);
+    return btDbvtVolume::FromMM(ToBt(b.min - slack), ToBt(b.max + slack));
+}
+
 }  // namespace
 
-// Skips contact generation for pairs that must not touch: triggers and filtered layers.
+// Every placed collider is a leaf of one of these trees, chosen by what it can pair with: a
+// trigger overlap needs a trigger and a body, so statics are never tested against statics, nor
+// solids against solids. Ray casts walk them too. Triggers stay out of the simulation entirely.
+struct PhysicsWorld::Trees {
+    enum Kind { BodyTriggers, StaticTriggers, BodyParts, StaticSolids, Count };
+    btDbvt tree[Count];
+    btAlignedObjectArray<const btDbvtNode*> rayStack;
+
+    static Kind KindOf(const Collider& c) {
+        if (c.placement_ == Collider::Placement::InBody) return BodyParts;
+        if (c.placedTrigger_) return c.body_ != nullptr ? BodyTriggers : StaticTriggers;
+        return StaticSolids;
+    }
+    static bool Moves(int kind) { return kind == BodyTriggers || kind == BodyParts; }
+};
+
+struct PhysicsWorld::PairQuery : btDbvt::ICollide {
+    explicit PairQuery(PhysicsWorld& w) : world(w) {}
+    void Process(const btDbvtNode* a, const btDbvtNode* b) {
+        world.ConsiderPair(*static_cast<Collider*>(a->data), *static_cast<Collider*>(b->data));
+    }
+    void Process(const btDbvtNode*) {}
+    PhysicsWorld& world;
+};
+
+// The step without work that no body of ours needs.
+class PhysicsWorld::Simulation final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!o->isActive()) continue;
+            // A body without solid colliders pairs with nothing: its bounds are never read.
+            const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+            if (proxy != nullptr && proxy->m_collisionFilterMask == 0) continue;
+            updateSingleAabb(o);
+        }
+    }
+};
+
+// Skips contact generation for pairs on layers that must not touch.
 class PhysicsWorld::Dispatcher final : public btCollisionDispatcher {
 public:
     Dispatcher(btCollisionConfiguration* configuration, const PhysicsWorld& world)
@@ -104,15 +160,25 @@ private:
 
 PhysicsWorld::PhysicsWorld()
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      sphereBox_(std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>()),
+      boxSphere_(std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>()),
       dispatcher_(std::make_unique<Dispatcher>(configuration_.get(), *this)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), configuration_.get())) {
+      world_(std::make_unique<Simulation>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                          configuration_.get())),
+      trees_(std::make_unique<Trees>()) {
     world_->setGravity(ToBt(gravity_));
-    // Static colliders and triggers are kept up to date by SyncTransforms, not every step.
+    // Static colliders are kept up to date by SyncTransforms, not every step.
     world_->setForceUpdateAllAabbs(false);
     layerMatrix_.fill(0xFFFFFFFFu);
+    // Spheres against boxes in closed form rather than by the general convex (GJK) test: balls
+    // resting in containers are most of the contacts.
+    boxSphere_->m_swapped = true;
+    dispatcher_->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                             sphereBox_.get());
+    dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+                                             boxSphere_.get());
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -311,24 +377,23 @@ void PhysicsWorld::Place(Collider& c, const WorldPose& pose) {
         c.body_->colliders_.push_back(&c);
         c.placement_ = Collider::Placement::InBody;
         BodyShapeChanged(*c.body_);
+    } else if (c.trigger_) {
+        // Triggers never touch anything: only the overlap trees know them.
+        if (c.body_ != nullptr) c.body_->colliders_.push_back(&c);
+        c.placement_ = Collider::Placement::Standalone;
     } else {
-        // Static colliders and the triggers of bodies are objects of their own, moved by us.
+        // A static solid collider is an object of its own, moved by us.
         btCollisionObject& o = *c.object_;
-        int flags = c.body_ != nullptr ? btCollisionObject::CF_KINEMATIC_OBJECT
-                                       : btCollisionObject::CF_STATIC_OBJECT;
-        if (c.trigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        o.setCollisionFlags(flags);
+        o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         o.setWorldTransform(ToBt(c.worldShape_.center, pose.rotation));
-        // Not "active": the step leaves their bounds alone, SyncTransforms updates them.
+        // Not "active": the step leaves its bounds alone, SyncTransforms updates them.
         o.forceActivationState(ISLAND_SLEEPING);
-        const bool attached = c.body_ != nullptr;
-        world_->addCollisionObject(&o, attached ? kGroupBody : kGroupStatic,
-                                   attached ? kMaskBody : kMaskStatic);
-        if (attached) c.body_->colliders_.push_back(&c);
+        world_->addCollisionObject(&o, kGroupStatic, kMaskStatic);
         c.placement_ = Collider::Placement::Standalone;
     }
     c.placedTrigger_ = c.trigger_;
     c.syncedLayer_ = c.Object().Layer();
+    Insert(c);
 }
 
 void PhysicsWorld::Unplace(Collider& c) {
@@ -341,11 +406,36 @@ void PhysicsWorld::Unplace(Collider& c) {
             BodyShapeChanged(*c.body_);
             break;
         case Collider::Placement::Standalone:
-            world_->removeCollisionObject(c.object_.get());
+            if (c.object_->getBroadphaseHandle() != nullptr)
+                world_->removeCollisionObject(c.object_.get());
             if (c.body_ != nullptr) EraseValue(c.body_->colliders_, &c);
             break;
     }
+    Remove(c);
     c.placement_ = Collider::Placement::None;
+}
+
+void PhysicsWorld::Insert(Collider& c) {
+    c.tree_ = Trees::KindOf(c);
+    c.leaf_ = trees_->tree[c.tree_].insert(LeafVolume(c.worldShape_), &c);
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+    if (c.leaf_ == nullptr) return;
+    trees_->tree[c.tree_].remove(c.leaf_);
+    c.leaf_ = nullptr;
+    c.tree_ = -1;
+}
+
+void PhysicsWorld::Refit(Collider& c) {
+    if (c.leaf_ == nullptr) return;
+    btDbvtVolume volume = LeafVolume(c.worldShape_);
+    btDbvt& tree = trees_->tree[c.tree_];
+    if (Trees::Moves(c.tree_)) {
+        tree.update(c.leaf_, volume, kMovingLeafMargin);
+    } else {
+        tree.update(c.leaf_, volume);
+    }
 }
 
 bool PhysicsWorld::RefreshShape(Collider& c, const WorldShape& shape) {
@@ -373,8 +463,19 @@ void PhysicsWorld::CleanContacts(btCollisionObject& object) {
 // ---- transforms -> simulation ----------------------------------------------------------------
 
 void PhysicsWorld::SyncTransforms() {
+    Sync(true);
+}
+
+void PhysicsWorld::Sync(bool triggers) {
     // Colliders first: a body that has just registered enters the simulation with its shape.
-    for (Collider* c : colliders_) SyncCollider(*c);
+    for (Collider* c : colliders_) {
+        // The simulation never sees triggers; placed as triggers they can wait for the overlap
+        // pass, which syncs them after the step.
+        if (!triggers && c->trigger_ &&
+            (c->placedTrigger_ || c->placement_ == Collider::Placement::None))
+            continue;
+        SyncCollider(*c);
+    }
     for (RigidBody* b : bodies_) SyncBody(*b);
 }
 
@@ -443,10 +544,11 @@ void PhysicsWorld::SyncCollider(Collider& c) {
                 if (index >= 0) compound.updateChildTransform(index, ToBt(offset, rotation), true);
                 BodyShapeChanged(*c.body_);
             }
-        } else {
+        } else if (!c.placedTrigger_) {
             c.object_->setWorldTransform(ToBt(c.worldShape_.center, pose.rotation));
             world_->updateSingleAabb(c.object_.get());
         }
+        if (!place) Refit(c);
         c.syncedStamp_ = stamp;
         c.geometryDirty_ = false;
     }
@@ -471,7 +573,7 @@ void PhysicsWorld::PhysicsStage(float fixedDelta) {
         b->pendingPosition_.reset();
         b->pendingRotation_.reset();
     }
-    SyncTransforms();
+    Sync(false);
     for (RigidBody* b : bodies_) {
         b->MaskFrozenVelocity();
         b->awake_ = !b->kinematic_ && b->body_->isActive();
@@ -480,7 +582,7 @@ void PhysicsWorld::PhysicsStage(float fixedDelta) {
     world_->stepSimulation(fixedDelta, 0);
     WriteBack();
     // Children of bodies that moved, triggers of bodies and kinematic bodies under them.
-    SyncTransforms();
+    Sync(true);
     UpdateOverlaps();
     DeliverEvents();
     if (!leaves_.empty()) DeliverLeaves(nullptr);
@@ -507,44 +609,40 @@ void PhysicsWorld::WriteBack() {
     }
 }
 
+void PhysicsWorld::ConsiderPair(Collider& x, Collider& y) {
+    if (x.body_ == y.body_) return;  // parts of one body
+    if (!LayersCollide(x.Object().Layer(), y.Object().Layer())) return;
+    // An object on its way out leaves its overlaps now rather than at the end of the frame.
+    if (x.Object().IsDestroying() || y.Object().IsDestroying()) return;
+    if (!Overlaps(x.worldShape_, y.worldShape_)) return;
+    Overlap o;
+    if (x.serial_ < y.serial_) {
+        o.a = &x;
+        o.b = &y;
+    } else {
+        o.a = &y;
+        o.b = &x;
+    }
+    o.key = (static_cast<std::uint64_t>(o.a->serial_) << 32) | o.b->serial_;
+    found_.push_back(o);
+}
+
 void PhysicsWorld::UpdateOverlaps() {
     found_.clear();
-    auto consider = [this](Collider& x, Collider& y) {
-        if (x.body_ == y.body_) return;  // two static colliders, or parts of one body
-        // An object on its way out leaves its overlaps now rather than at the end of the frame.
-        if (x.Object().IsDestroying() || y.Object().IsDestroying()) return;
-        if (!LayersCollide(x.Object().Layer(), y.Object().Layer())) return;
-        if (!Overlaps(x.worldShape_, y.worldShape_)) return;
-        Overlap o;
-        if (x.serial_ < y.serial_) {
-            o.a = &x;
-            o.b = &y;
-        } else {
-            o.a = &y;
-            o.b = &x;
-        }
-        o.key = (static_cast<std::uint64_t>(o.a->serial_) << 32) | o.b->serial_;
-        found_.push_back(o);
+    // Every pair with a trigger and a body: triggers of bodies against everything, static
+    // triggers against the parts of bodies.
+    using T = Trees;
+    btDbvt* tree = trees_->tree;
+    PairQuery query(*this);
+    auto collide = [&](int a, int b) {
+        if (tree[a].m_root != nullptr && tree[b].m_root != nullptr)
+            tree[a].collideTTpersistentStack(tree[a].m_root, tree[b].m_root, query);
     };
-    btBroadphasePairArray& pairs = world_->getPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-        const auto* p = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
-        const auto* q = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-        const bool pBody = p->getUserIndex() == kTagBody;
-        const bool qBody = q->getUserIndex() == kTagBody;
-        if (pBody && qBody) continue;  // solid against solid: contacts, not triggers
-        if (pBody || qBody) {
-            auto& body = *static_cast<RigidBody*>((pBody ? p : q)->getUserPointer());
-            auto& other = *static_cast<Collider*>((pBody ? q : p)->getUserPointer());
-            if (!other.placedTrigger_) continue;
-            for (Collider* part : body.colliders_)
-                if (part->placement_ == Collider::Placement::InBody) consider(*part, other);
-            continue;
-        }
-        auto& x = *static_cast<Collider*>(p->getUserPointer());
-        auto& y = *static_cast<Collider*>(q->getUserPointer());
-        if (x.placedTrigger_ || y.placedTrigger_) consider(x, y);
-    }
+    collide(T::BodyTriggers, T::BodyTriggers);
+    collide(T::BodyTriggers, T::StaticTriggers);
+    collide(T::BodyTriggers, T::BodyParts);
+    collide(T::BodyTriggers, T::StaticSolids);
+    collide(T::StaticTriggers, T::BodyParts);
     std::sort(found_.begin(), found_.end(),
               [](const Overlap& l, const Overlap& r) { return l.key < r.key; });
 
@@ -588,6 +686,9 @@ void PhysicsWorld::DeliverEvents() {
             Collider& receiver = side == 0 ? *o.a : *o.b;
             Collider& other = side == 0 ? *o.b : *o.a;
             GameObject& object = receiver.Object();
+            if (e.phase == Phase::Enter ? !CallbackDispatch::HearsTriggerEnter(object)
+                                        : !CallbackDispatch::HearsTriggerStay(object))
+                continue;
             // While the overlap is current both colliders are registered, so both are alive.
             for (std::size_t k = 0; k < object.Components().size(); ++k) {
                 if (overlaps_[e.index].dead || !Eligible(object)) break;
@@ -611,6 +712,7 @@ void PhysicsWorld::DeliverLeave(Leave& leave) {
         Collider* receiver = (side == 0 ? leave.a : leave.b).Get();
         if (receiver == nullptr) continue;
         GameObject& object = receiver->Object();
+        if (!CallbackDispatch::HearsTriggerLeave(object)) continue;
         for (std::size_t k = 0;; ++k) {
             // A callback may have destroyed either collider.
             Collider* a = leave.a.Get();
@@ -655,29 +757,12 @@ void PhysicsWorld::ObjectDestroying(GameObject& object) {
 
 // ---- ray casts -------------------------------------------------------------------------------
 
-struct PhysicsWorld::RayQuery final : btBroadphaseRayCallback {
+struct PhysicsWorld::RayQuery : btDbvt::ICollide {
     RayQuery(const Ray& r, float length, std::uint32_t m, bool triggers)
-        : ray(r), maxDistance(length), mask(m), hitTriggers(triggers) {
-        const btVector3 dir = ToBt(ray.direction);
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] =
-                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < btScalar(0);
-        }
-        m_lambda_max = length;
-    }
+        : ray(r), maxDistance(length), mask(m), hitTriggers(triggers) {}
 
-    bool process(const btBroadphaseProxy* proxy) override {
-        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kTagBody) {
-            const auto* body = static_cast<const RigidBody*>(o->getUserPointer());
-            for (Collider* part : body->colliders_)
-                if (part->placement_ == Collider::Placement::InBody) Consider(*part);
-        } else {
-            Consider(*static_cast<Collider*>(o->getUserPointer()));
-        }
-        return true;
-    }
+    void Process(const btDbvtNode* leaf) { Consider(*static_cast<Collider*>(leaf->data)); }
+    void Process(const btDbvtNode*, const btDbvtNode*) {}
 
     void Consider(Collider& c) {
         if (c.IsTrigger() && !hitTriggers) return;
@@ -711,7 +796,23 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
     const float reach = std::min(maxDistance, kMaxRayLength);
     const Ray unit{ray.origin, ray.direction / length};
     RayQuery query(unit, reach, layerMask, hitTriggers);
-    broadphase_->rayTest(ToBt(unit.origin), ToBt(unit.GetPoint(reach)), query);
+    const btVector3 from = ToBt(unit.origin);
+    const btVector3 to = ToBt(unit.GetPoint(reach));
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+        const btScalar d = ToBt(unit.direction)[i];
+        inverse[i] = d == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d;
+        signs[i] = inverse[i] < btScalar(0);
+    }
+    const btVector3 thin(0, 0, 0);
+    for (int kind = 0; kind < Trees::Count; ++kind) {
+        if (!hitTriggers && (kind == Trees::BodyTriggers || kind == Trees::StaticTriggers))
+            continue;
+        const btDbvt& tree = trees_->tree[kind];
+        tree.rayTestInternal(tree.m_root, from, to, inverse, signs, reach, thin, thin,
+                             trees_->rayStack, query);
+    }
     if (query.best == nullptr) return std::nullopt;
     RaycastHit hit;
     hit.collider = Ref<Collider>(query.best);

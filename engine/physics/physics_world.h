@@ -15,6 +15,7 @@
 
 class btBroadphaseInterface;
 class btCollisionConfiguration;
+struct btCollisionAlgorithmCreateFunc;
 class btCollisionObject;
 class btConstraintSolver;
 class btDiscreteDynamicsWorld;
@@ -92,6 +93,9 @@ private:
     friend class Collider;
     friend class RigidBody;
     class Dispatcher;
+    class Simulation;
+    struct Trees;
+    struct PairQuery;
     struct RayQuery;
 
     struct Overlap {
@@ -123,13 +127,18 @@ private:
     void RemoveBodyFromSimulation(RigidBody& body);
     void BodyShapeChanged(RigidBody& body);
 
+    void Sync(bool triggers);
     void SyncBody(RigidBody& body);
     void SyncCollider(Collider& collider);
     void Place(Collider& collider, const WorldPose& pose);
     void Unplace(Collider& collider);
+    void Insert(Collider& collider);
+    void Remove(Collider& collider);
+    void Refit(Collider& collider);
     bool RefreshShape(Collider& collider, const WorldShape& shape);
     void WriteBack();
     void UpdateOverlaps();
+    void ConsiderPair(Collider& x, Collider& y);
     void DeliverEvents();
     void DeliverLeaves(const GameObject* onlyFor);
     void DeliverLeave(Leave& leave);
@@ -137,10 +146,13 @@ private:
     bool LayersCollideObjects(const btCollisionObject& a, const btCollisionObject& b) const;
 
     std::unique_ptr<btCollisionConfiguration> configuration_;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> sphereBox_;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> boxSphere_;
     std::unique_ptr<Dispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<Trees> trees_;
 
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::array<std::uint32_t, 32> layerMatrix_;

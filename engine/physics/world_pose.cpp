@@ -15,6 +15,13 @@ WorldPose WorldPose::Of(const Transform& transform) {
         return {transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale(),
                 Even(transform.LocalScale())};
     }
+    // The pose of a child is asked for by each of its colliders and its body, and that of a
+    // carrier by everything riding it: keep it while nothing up the chain changes.
+    const std::uint64_t stamp = transform.ChangeStamp();
+    if (transform.poseValid_ && transform.poseStamp_ == stamp) {
+        return {transform.posePosition_, transform.poseRotation_, transform.poseScale_,
+                transform.poseEven_};
+    }
     const WorldPose above = Of(*parent);
     WorldPose pose;
     pose.rotation = above.rotation * transform.LocalRotation();
@@ -23,6 +30,12 @@ WorldPose WorldPose::Of(const Transform& transform) {
                                           above.rotation * (above.scale * transform.LocalPosition())
                                     : transform.Position();
     pose.evenScale = above.evenScale && Even(transform.LocalScale());
+    transform.posePosition_ = pose.position;
+    transform.poseRotation_ = pose.rotation;
+    transform.poseScale_ = pose.scale;
+    transform.poseEven_ = pose.evenScale;
+    transform.poseStamp_ = stamp;
+    transform.poseValid_ = true;
     return pose;
 }
 

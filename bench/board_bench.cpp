@@ -37,7 +37,7 @@ std::string SnakeLayout() {
         const int row = kHeight - 1 - line;  // row 0 is the last line
         const bool right = row % 2 == 0;
         for (int c = 0; c < kWidth; ++c) {
-            std::string cell;
+            const char* cell = nullptr;
             const bool last = right ? c == kWidth - 1 : c == 0;
             if (row == kHeight - 1 && last) {
                 cell = "T";

@@ -87,6 +87,8 @@ private:
     bool active_ = false;
     bool startQueued_ = false;
     std::size_t slot_ = static_cast<std::size_t>(-1);  // index in the scene's component list
+    std::size_t updateSlot_ = static_cast<std::size_t>(-1);  // in its list of frame updates
+    std::size_t stepSlot_ = static_cast<std::size_t>(-1);    // in its list of physics steps
 };
 
 }  // namespace engine

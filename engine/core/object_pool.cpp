@@ -4,6 +4,8 @@
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 void NotifySubtree(GameObject& o, bool spawned) {
@@ -21,12 +23,23 @@ void NotifySubtree(GameObject& o, bool spawned) {
 }
 }  // namespace
 
-ObjectPool::FreeList& ObjectPool::ListFor(const Template& tmpl) {
+ObjectPool::Kept& ObjectPool::KeptFor(const Template& tmpl) {
     if (lastTemplate_ != &tmpl) {
-        lastList_ = &inactive_[&tmpl];
+        lastKept_ = &inactive_[&tmpl];
         lastTemplate_ = &tmpl;
     }
-    return *lastList_;
+    return *lastKept_;
+}
+
+ObjectPool::FreeList& ObjectPool::ListFor(const Template& tmpl) {
+    return KeptFor(tmpl).inactive;
+}
+
+void ObjectPool::Made(const Template& tmpl, std::size_t count) {
+    Kept& kept = KeptFor(tmpl);
+    kept.made += count;
+    if (kept.inactive.capacity() < kept.made)
+        kept.inactive.reserve(std::max(kept.made, 2 * kept.inactive.capacity()));
 }
 
 GameObject* ObjectPool::TakeInactive(const Template& tmpl) {
@@ -44,6 +57,7 @@ GameObject& ObjectPool::Spawn(const Template& tmpl, const Vec3& position, const 
     GameObject* o = TakeInactive(tmpl);
     if (o == nullptr) {
         o = &scene_.Instantiate(tmpl, position, rotation, parent);
+        Made(tmpl, 1);
     } else {
         o->pooledInactive_ = false;
         o->GetTransform().SetParent(parent, false);
@@ -59,6 +73,7 @@ GameObject& ObjectPool::Spawn(const Template& tmpl, Transform* parent) {
     GameObject* o = TakeInactive(tmpl);
     if (o == nullptr) {
         o = &scene_.Instantiate(tmpl, parent);
+        Made(tmpl, 1);
     } else {
         o->pooledInactive_ = false;
         o->GetTransform().SetParent(parent, false);
@@ -87,8 +102,8 @@ bool ObjectPool::IsSpawned(const GameObject& object) const {
 }
 
 void ObjectPool::Prewarm(const Template& tmpl, int count) {
+    if (count > 0) Made(tmpl, static_cast<std::size_t>(count));
     FreeList& list = ListFor(tmpl);
-    list.reserve(list.size() + static_cast<std::size_t>(count > 0 ? count : 0));
     for (int i = 0; i < count; ++i) {
         GameObject& o = scene_.Instantiate(tmpl, nullptr);
         o.SetActive(false);
@@ -101,7 +116,7 @@ std::size_t ObjectPool::InactiveCount(const Template& tmpl) const {
     auto it = inactive_.find(&tmpl);
     if (it == inactive_.end()) return 0;
     std::size_t n = 0;
-    for (const auto& r : it->second) n += r ? 1 : 0;
+    for (const auto& r : it->second.inactive) n += r ? 1 : 0;
     return n;
 }
 

@@ -32,13 +32,20 @@ public:
 
 private:
     using FreeList = std::vector<Ref<GameObject>>;
+    struct Kept {
+        FreeList inactive;
+        std::size_t made = 0;  // instances the pool made; the list has room for all of them
+    };
     GameObject* TakeInactive(const Template& tmpl);
     // The free list of a template; the last one used is remembered (map nodes never move).
     FreeList& ListFor(const Template& tmpl);
+    Kept& KeptFor(const Template& tmpl);
+    // Counts a new instance; growing the list now means that despawning never allocates.
+    void Made(const Template& tmpl, std::size_t count);
     Scene& scene_;
-    std::unordered_map<const Template*, FreeList> inactive_;
+    std::unordered_map<const Template*, Kept> inactive_;
     const Template* lastTemplate_ = nullptr;
-    FreeList* lastList_ = nullptr;
+    Kept* lastKept_ = nullptr;
 };
 
 }  // namespace engine

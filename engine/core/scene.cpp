@@ -57,6 +57,8 @@ Scene::~Scene() {
         if (o) o->transform_.children_.clear();
     objects_.clear();
     components_.clear();
+    updaters_.clear();
+    steppers_.clear();
     --iterating_;
     systems_.clear();
 }
@@ -116,13 +118,25 @@ void Scene::ComponentAttached(Component& component) {
     if (!o.ActiveInHierarchy() || o.IsDestroying()) return;
     component.created_ = true;
     --uncreated_;
-    component.slot_ = components_.size();
-    components_.push_back(&component);
+    AddCreated(component);
     CallbackDispatch::Create(component);
     if (!component.active_ && ShouldBeActive(component, o)) {
         component.active_ = true;
         CallbackDispatch::Activate(component);
         QueueStart(component);
+    }
+}
+
+void Scene::AddCreated(Component& c) {
+    c.slot_ = components_.size();
+    components_.push_back(&c);
+    if (c.callbacks_ & Component::kUpdate) {
+        c.updateSlot_ = updaters_.size();
+        updaters_.push_back(&c);
+    }
+    if (c.callbacks_ & Component::kPhysicsStep) {
+        c.stepSlot_ = steppers_.size();
+        steppers_.push_back(&c);
     }
 }
 
@@ -155,8 +169,7 @@ void Scene::CreatePending(GameObject& root) {
             if (c.created_ || !o.ActiveInHierarchy() || o.IsDestroying()) continue;
             c.created_ = true;
             --uncreated_;
-            c.slot_ = components_.size();
-            components_.push_back(&c);
+            AddCreated(c);
             CallbackDispatch::Create(c);
         }
     });
@@ -184,8 +197,7 @@ void Scene::SetComponentEnabled(Component& c, bool /*enabled*/) {
         if (!c.created_) {
             c.created_ = true;
             --uncreated_;
-            c.slot_ = components_.size();
-            components_.push_back(&c);
+            AddCreated(c);
             CallbackDispatch::Create(c);
         }
         if (!c.active_ && ShouldBeActive(c, o)) {
@@ -251,8 +263,8 @@ void Scene::Frame(float wallSeconds) {
         physicsAccumulator_ -= step;
         time_.fixedTime += step;
         time_.inPhysicsStep = true;
-        for (std::size_t i = 0; i < components_.size(); ++i) {
-            Component* c = components_[i];
+        for (std::size_t i = 0; i < steppers_.size(); ++i) {
+            Component* c = steppers_[i];
             if (c != nullptr && c->active_ && c->started_) CallbackDispatch::PhysicsStep(*c);
         }
         for (auto& s : systems_) s->PhysicsStage(time_.fixedDeltaTime);
@@ -261,8 +273,8 @@ void Scene::Frame(float wallSeconds) {
     if (physicsAccumulator_ < 0.0) physicsAccumulator_ = 0.0;
 
     RunStartStage();
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    for (std::size_t i = 0; i < updaters_.size(); ++i) {
+        Component* c = updaters_[i];
         if (c != nullptr && c->active_ && c->started_) CallbackDispatch::Update(*c);
     }
     routines_.Step();
@@ -352,6 +364,10 @@ void Scene::FreeObject(GameObject& root) {
                 components_[c->slot_] = nullptr;
                 componentsDirty_ = true;
             }
+            if (c->updateSlot_ < updaters_.size() && updaters_[c->updateSlot_] == c.get())
+                updaters_[c->updateSlot_] = nullptr;
+            if (c->stepSlot_ < steppers_.size() && steppers_[c->stepSlot_] == c.get())
+                steppers_[c->stepSlot_] = nullptr;
         }
         o->transform_.children_.clear();
         objects_[o->sceneIndex_].reset();
@@ -369,6 +385,17 @@ void Scene::CompactComponents() {
             components_[w++] = components_[r];
         }
         components_.resize(w);
+        auto compact = [](std::vector<Component*>& list, std::size_t Component::*slot) {
+            std::size_t kept = 0;
+            for (Component* c : list) {
+                if (c == nullptr) continue;
+                c->*slot = kept;
+                list[kept++] = c;
+            }
+            list.resize(kept);
+        };
+        compact(updaters_, &Component::updateSlot_);
+        compact(steppers_, &Component::stepSlot_);
         componentsDirty_ = false;
     }
     if (objectsDirty_) {

@@ -89,6 +89,7 @@ private:
     struct BuildBatch;
 
     void ComponentAttached(Component& component);
+    void AddCreated(Component& component);
     void RefreshSubtree(GameObject& root);
     void CreatePending(GameObject& root);
     void ActivatePending(GameObject& root);
@@ -104,6 +105,10 @@ private:
     ObjectPool pool_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // created components, creation order; null = gone
+    // The created components whose class has a frame update or a physics step, in the same
+    // order: most components have neither, and the frame loops need not visit them.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> steppers_;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Component>> startWork_;
     std::vector<Ref<GameObject>> destroyQueue_;

@@ -10,7 +10,6 @@
 
 class btCollisionObject;
 class btCollisionShape;
-struct btDbvtNode;
 
 namespace engine {
 
@@ -69,8 +68,8 @@ private:
     PhysicsWorld* world_ = nullptr;
     RigidBody* body_ = nullptr;  // resolved attachment
     Placement placement_ = Placement::None;
-    btDbvtNode* leaf_ = nullptr;  // in the world's overlap and ray trees while placed
-    int tree_ = -1;
+    Bounds bounds_;          // around worldShape_, a little larger
+    int sweepKind_ = -1;     // in the world's overlap sweep while placed
     WorldShape worldShape_;  // exact shape, refreshed with the transform
     Vec3 bodyOffset_{0.0f};  // placement inside `body_`
     Quat bodyRotation_ = QuatIdentity();

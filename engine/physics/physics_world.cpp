@@ -8,7 +8,6 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 
-#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 
 #include <algorithm>
@@ -24,10 +23,11 @@ namespace {
 constexpr float kBoxMargin = 0.04f;
 // Placements of a collider inside its body closer than this count as unchanged.
 constexpr float kPlacementTolerance = 1e-6f;
-// Tree leaves are a little larger than their shapes, so that shapes that only touch are always
-// offered to the exact test; leaves of colliders that move get room to move in.
-constexpr float kLeafSlack = 1e-3f;
-constexpr float kMovingLeafMargin = 0.05f;
+// The bounds the overlap sweep compares are a little larger than the shapes, so that shapes that
+// only touch are always offered to the exact test.
+constexpr float kBoundsSlack = 1e-3f;
+// The sweep changes its axis only for a clearly better one: a change costs a full re-sort.
+constexpr float kAxisSwitchGain = 1.5f;
 
 bool Eligible(const GameObject& o) {
     return o.ActiveInHierarchy() && !o.IsDestroying();
@@ -91,37 +91,54 @@ int LayerOf(const btCollisionObject& o) {
     return static_cast<const Collider*>(p)->Object().Layer();
 }
 
-btDbvtVolume LeafVolume(const WorldShape& shape) {
+Bounds PaddedBounds(const WorldShape& shape) {
     const Bounds b = shape.Aabb();
-    const Vec3 slack(kLeafSlack);
-    return btDbvtVolume::FromMM(ToBt(b.min - slack), ToBt(b.max + slack));
+    return {b.min - Vec3(kBoundsSlack), b.max + Vec3(kBoundsSlack)};
+}
+
+// What a placed collider can form a trigger overlap with: one needs a trigger and a body, so
+// statics never meet statics, nor solids solids.
+enum SweepKind : std::uint8_t { BodyTrigger, StaticTrigger, BodyPart, StaticSolid };
+constexpr std::uint8_t kMeets[4] = {
+    (1u << BodyTrigger) | (1u << StaticTrigger) | (1u << BodyPart) | (1u << StaticSolid),
+    (1u << BodyTrigger) | (1u << BodyPart),
+    (1u << BodyTrigger) | (1u << StaticTrigger),
+    (1u << BodyTrigger),
+};
+
+// Entering a box (unit ray) within maxDistance; a bounds test ahead of the exact one.
+bool RayMeetsBounds(const Ray& ray, float maxDistance, const Bounds& b) {
+    float t0 = 0.0f;
+    float t1 = maxDistance;
+    for (int i = 0; i < 3; ++i) {
+        const float o = ray.origin[i];
+        const float d = ray.direction[i];
+        if (d == 0.0f) {
+            if (o < b.min[i] || o > b.max[i]) return false;
+            continue;
+        }
+        float near = (b.min[i] - o) / d;
+        float far = (b.max[i] - o) / d;
+        if (near > far) std::swap(near, far);
+        t0 = std::max(t0, near);
+        t1 = std::min(t1, far);
+        if (t0 > t1) return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-// Every placed collider is a leaf of one of these trees, chosen by what it can pair with: a
-// trigger overlap needs a trigger and a body, so statics are never tested against statics, nor
-// solids against solids. Ray casts walk them too. Triggers stay out of the simulation entirely.
-struct PhysicsWorld::Trees {
-    enum Kind { BodyTriggers, StaticTriggers, BodyParts, StaticSolids, Count };
-    btDbvt tree[Count];
-    btAlignedObjectArray<const btDbvtNode*> rayStack;
-
-    static Kind KindOf(const Collider& c) {
-        if (c.placement_ == Collider::Placement::InBody) return BodyParts;
-        if (c.placedTrigger_) return c.body_ != nullptr ? BodyTriggers : StaticTriggers;
-        return StaticSolids;
-    }
-    static bool Moves(int kind) { return kind == BodyTriggers || kind == BodyParts; }
-};
-
-struct PhysicsWorld::PairQuery : btDbvt::ICollide {
-    explicit PairQuery(PhysicsWorld& w) : world(w) {}
-    void Process(const btDbvtNode* a, const btDbvtNode* b) {
-        world.ConsiderPair(*static_cast<Collider*>(a->data), *static_cast<Collider*>(b->data));
-    }
-    void Process(const btDbvtNode*) {}
-    PhysicsWorld& world;
+// A placed collider in the overlap sweep: its bounds along the sweep axis, then the other two.
+struct PhysicsWorld::SweepEntry {
+    float lo;
+    float hi;
+    float lo1;
+    float hi1;
+    float lo2;
+    float hi2;
+    Collider* collider;
+    std::uint8_t kind;
 };
 
 // The step without work that no body of ours needs.
@@ -139,6 +156,14 @@ protected:
             if (proxy != nullptr && proxy->m_collisionFilterMask == 0) continue;
             updateSingleAabb(o);
         }
+    }
+
+    // No body of ours sweeps ahead (none has a motion threshold for continuous collision), so
+    // the predicted motion the base step works out here would only be thrown away.
+    void createPredictiveContacts(btScalar) override {
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
     }
 };
 
@@ -166,12 +191,16 @@ PhysicsWorld::PhysicsWorld()
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<Simulation>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                          configuration_.get())),
-      trees_(std::make_unique<Trees>()) {
+                                          configuration_.get())) {
     world_->setGravity(ToBt(gravity_));
     // Static colliders are kept up to date by SyncTransforms, not every step.
     world_->setForceUpdateAllAabbs(false);
     layerMatrix_.fill(0xFFFFFFFFu);
+    // Room for the first leaves and overlaps, so that a quiet scene never allocates for them.
+    for (auto* list : {&found_, &overlaps_}) list->reserve(64);
+    for (auto* list : {&leaves_, &stepLeaves_}) list->reserve(64);
+    events_.reserve(64);
+    scratch_.reserve(16);
     // Spheres against boxes in closed form rather than by the general convex (GJK) test: balls
     // resting in containers are most of the contacts.
     boxSphere_->m_swapped = true;
@@ -317,7 +346,11 @@ void PhysicsWorld::AddBodyToSimulation(RigidBody& b) {
     b.ApplyMassProperties();
     b.ApplyFactors();
     // A body without solid colliders only moves: it pairs with nothing.
-    world_->addRigidBody(&rb, b.solid_ ? kGroupBody : 0, b.solid_ ? kMaskBody : 0);
+    if (b.kinematic_ && !b.solid_) {
+        b.parked_ = true;
+    } else {
+        world_->addRigidBody(&rb, b.solid_ ? kGroupBody : 0, b.solid_ ? kMaskBody : 0);
+    }
     if (b.kinematic_) {
         rb.forceActivationState(DISABLE_DEACTIVATION);
     } else {
@@ -330,6 +363,7 @@ void PhysicsWorld::AddBodyToSimulation(RigidBody& b) {
 }
 
 void PhysicsWorld::RemoveBodyFromSimulation(RigidBody& b) {
+    b.parked_ = false;
     if (b.body_->getBroadphaseHandle() != nullptr) world_->removeRigidBody(b.body_.get());
 }
 
@@ -348,7 +382,7 @@ void PhysicsWorld::BodyShapeChanged(RigidBody& b) {
         shape = single->shape_.get();
     const bool solid = parts > 0;
     btRigidBody& rb = *b.body_;
-    const bool simulated = rb.getBroadphaseHandle() != nullptr;
+    const bool simulated = b.InSimulation();
     if (shape != rb.getCollisionShape() || solid != b.solid_) {
         // Contact algorithms belong to shape types, and the pairing filter is fixed on entry.
         RemoveBodyFromSimulation(b);
@@ -416,26 +450,24 @@ void PhysicsWorld::Unplace(Collider& c) {
 }
 
 void PhysicsWorld::Insert(Collider& c) {
-    c.tree_ = Trees::KindOf(c);
-    c.leaf_ = trees_->tree[c.tree_].insert(LeafVolume(c.worldShape_), &c);
+    if (c.placement_ == Collider::Placement::InBody) {
+        c.sweepKind_ = BodyPart;
+    } else if (c.placedTrigger_) {
+        c.sweepKind_ = c.body_ != nullptr ? BodyTrigger : StaticTrigger;
+    } else {
+        c.sweepKind_ = StaticSolid;
+    }
+    c.bounds_ = PaddedBounds(c.worldShape_);
+    // Its place in the order is found at the next sweep.
+    sweep_.push_back(SweepEntry{0, 0, 0, 0, 0, 0, &c, static_cast<std::uint8_t>(c.sweepKind_)});
 }
 
 void PhysicsWorld::Remove(Collider& c) {
-    if (c.leaf_ == nullptr) return;
-    trees_->tree[c.tree_].remove(c.leaf_);
-    c.leaf_ = nullptr;
-    c.tree_ = -1;
-}
-
-void PhysicsWorld::Refit(Collider& c) {
-    if (c.leaf_ == nullptr) return;
-    btDbvtVolume volume = LeafVolume(c.worldShape_);
-    btDbvt& tree = trees_->tree[c.tree_];
-    if (Trees::Moves(c.tree_)) {
-        tree.update(c.leaf_, volume, kMovingLeafMargin);
-    } else {
-        tree.update(c.leaf_, volume);
-    }
+    if (c.sweepKind_ < 0) return;
+    auto it = std::find_if(sweep_.begin(), sweep_.end(),
+                           [&c](const SweepEntry& e) { return e.collider == &c; });
+    if (it != sweep_.end()) sweep_.erase(it);
+    c.sweepKind_ = -1;
 }
 
 bool PhysicsWorld::RefreshShape(Collider& c, const WorldShape& shape) {
@@ -480,7 +512,7 @@ void PhysicsWorld::Sync(bool triggers) {
 }
 
 void PhysicsWorld::SyncBody(RigidBody& b) {
-    if (b.body_->getBroadphaseHandle() == nullptr) {
+    if (!b.InSimulation()) {
         AddBodyToSimulation(b);
         return;
     }
@@ -548,7 +580,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
             c.object_->setWorldTransform(ToBt(c.worldShape_.center, pose.rotation));
             world_->updateSingleAabb(c.object_.get());
         }
-        if (!place) Refit(c);
+        c.bounds_ = PaddedBounds(c.worldShape_);
         c.syncedStamp_ = stamp;
         c.geometryDirty_ = false;
     }
@@ -577,6 +609,9 @@ void PhysicsWorld::PhysicsStage(float fixedDelta) {
     for (RigidBody* b : bodies_) {
         b->MaskFrozenVelocity();
         b->awake_ = !b->kinematic_ && b->body_->isActive();
+        // What the step does for a kinematic body, at the point where it would do it.
+        if (b->parked_ && b->body_->getActivationState() != ISLAND_SLEEPING)
+            b->body_->saveKinematicState(fixedDelta);
     }
 
     world_->stepSimulation(fixedDelta, 0);
@@ -627,22 +662,68 @@ void PhysicsWorld::ConsiderPair(Collider& x, Collider& y) {
     found_.push_back(o);
 }
 
+// Sweep and prune: the placed colliders sorted by where their bounds start along one axis (the
+// order hardly changes from one step to the next, so an insertion sort keeps it); walking that
+// order, each collider meets those of the kinds it can pair with whose bounds still reach it.
+void PhysicsWorld::Sweep() {
+    // The axis along which the colliders spread the most separates them best.
+    Vec3 low(std::numeric_limits<float>::max());
+    Vec3 high(std::numeric_limits<float>::lowest());
+    for (const SweepEntry& e : sweep_) {
+        const Vec3 centre = 0.5f * (e.collider->bounds_.min + e.collider->bounds_.max);
+        low = glm::min(low, centre);
+        high = glm::max(high, centre);
+    }
+    if (!sweep_.empty()) {
+        const Vec3 spread = high - low;
+        int best = 0;
+        for (int i = 1; i < 3; ++i)
+            if (spread[i] > spread[best]) best = i;
+        if (spread[best] > kAxisSwitchGain * spread[sweepAxis_]) sweepAxis_ = best;
+    }
+    const int a0 = sweepAxis_;
+    const int a1 = (a0 + 1) % 3;
+    const int a2 = (a0 + 2) % 3;
+    for (SweepEntry& e : sweep_) {
+        const Bounds& b = e.collider->bounds_;
+        e.lo = b.min[a0];
+        e.hi = b.max[a0];
+        e.lo1 = b.min[a1];
+        e.hi1 = b.max[a1];
+        e.lo2 = b.min[a2];
+        e.hi2 = b.max[a2];
+    }
+    for (std::size_t i = 1; i < sweep_.size(); ++i) {
+        if (!(sweep_[i].lo < sweep_[i - 1].lo)) continue;
+        const SweepEntry moving = sweep_[i];
+        std::size_t j = i;
+        for (; j > 0 && moving.lo < sweep_[j - 1].lo; --j) sweep_[j] = sweep_[j - 1];
+        sweep_[j] = moving;
+    }
+
+    for (auto& list : active_) list.clear();
+    for (std::uint32_t i = 0; i < sweep_.size(); ++i) {
+        const SweepEntry& e = sweep_[i];
+        for (int kind = 0; kind < 4; ++kind) {
+            if ((kMeets[e.kind] & (1u << kind)) == 0) continue;
+            std::vector<std::uint32_t>& list = active_[static_cast<std::size_t>(kind)];
+            std::size_t kept = 0;
+            for (const std::uint32_t k : list) {
+                const SweepEntry& o = sweep_[k];
+                if (o.hi < e.lo) continue;  // behind the sweep for good
+                list[kept++] = k;
+                if (o.hi1 < e.lo1 || e.hi1 < o.lo1 || o.hi2 < e.lo2 || e.hi2 < o.lo2) continue;
+                ConsiderPair(*e.collider, *o.collider);
+            }
+            list.resize(kept);
+        }
+        active_[e.kind].push_back(i);
+    }
+}
+
 void PhysicsWorld::UpdateOverlaps() {
     found_.clear();
-    // Every pair with a trigger and a body: triggers of bodies against everything, static
-    // triggers against the parts of bodies.
-    using T = Trees;
-    btDbvt* tree = trees_->tree;
-    PairQuery query(*this);
-    auto collide = [&](int a, int b) {
-        if (tree[a].m_root != nullptr && tree[b].m_root != nullptr)
-            tree[a].collideTTpersistentStack(tree[a].m_root, tree[b].m_root, query);
-    };
-    collide(T::BodyTriggers, T::BodyTriggers);
-    collide(T::BodyTriggers, T::StaticTriggers);
-    collide(T::BodyTriggers, T::BodyParts);
-    collide(T::BodyTriggers, T::StaticSolids);
-    collide(T::StaticTriggers, T::BodyParts);
+    Sweep();
     std::sort(found_.begin(), found_.end(),
               [](const Overlap& l, const Overlap& r) { return l.key < r.key; });
 
@@ -757,12 +838,9 @@ void PhysicsWorld::ObjectDestroying(GameObject& object) {
 
 // ---- ray casts -------------------------------------------------------------------------------
 
-struct PhysicsWorld::RayQuery : btDbvt::ICollide {
+struct PhysicsWorld::RayQuery {
     RayQuery(const Ray& r, float length, std::uint32_t m, bool triggers)
         : ray(r), maxDistance(length), mask(m), hitTriggers(triggers) {}
-
-    void Process(const btDbvtNode* leaf) { Consider(*static_cast<Collider*>(leaf->data)); }
-    void Process(const btDbvtNode*, const btDbvtNode*) {}
 
     void Consider(Collider& c) {
         if (c.IsTrigger() && !hitTriggers) return;
@@ -796,23 +874,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
     const float reach = std::min(maxDistance, kMaxRayLength);
     const Ray unit{ray.origin, ray.direction / length};
     RayQuery query(unit, reach, layerMask, hitTriggers);
-    const btVector3 from = ToBt(unit.origin);
-    const btVector3 to = ToBt(unit.GetPoint(reach));
-    btVector3 inverse;
-    unsigned int signs[3];
-    for (int i = 0; i < 3; ++i) {
-        const btScalar d = ToBt(unit.direction)[i];
-        inverse[i] = d == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d;
-        signs[i] = inverse[i] < btScalar(0);
-    }
-    const btVector3 thin(0, 0, 0);
-    for (int kind = 0; kind < Trees::Count; ++kind) {
-        if (!hitTriggers && (kind == Trees::BodyTriggers || kind == Trees::StaticTriggers))
-            continue;
-        const btDbvt& tree = trees_->tree[kind];
-        tree.rayTestInternal(tree.m_root, from, to, inverse, signs, reach, thin, thin,
-                             trees_->rayStack, query);
-    }
+    for (const SweepEntry& e : sweep_)
+        if (RayMeetsBounds(unit, reach, e.collider->bounds_)) query.Consider(*e.collider);
     if (query.best == nullptr) return std::nullopt;
     RaycastHit hit;
     hit.collider = Ref<Collider>(query.best);

@@ -94,8 +94,7 @@ private:
     friend class RigidBody;
     class Dispatcher;
     class Simulation;
-    struct Trees;
-    struct PairQuery;
+    struct SweepEntry;
     struct RayQuery;
 
     struct Overlap {
@@ -134,7 +133,7 @@ private:
     void Unplace(Collider& collider);
     void Insert(Collider& collider);
     void Remove(Collider& collider);
-    void Refit(Collider& collider);
+    void Sweep();
     bool RefreshShape(Collider& collider, const WorldShape& shape);
     void WriteBack();
     void UpdateOverlaps();
@@ -152,7 +151,6 @@ private:
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
-    std::unique_ptr<Trees> trees_;
 
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::array<std::uint32_t, 32> layerMatrix_;
@@ -164,6 +162,9 @@ private:
     std::vector<Leave> leaves_;      // owed leaves
     std::vector<Leave> stepLeaves_;  // leaves found by the overlap pass
     std::vector<Collider*> scratch_;
+    std::vector<SweepEntry> sweep_;  // placed colliders, by the low end of their bounds on an axis
+    std::array<std::vector<std::uint32_t>, 4> active_;  // scratch of the sweep, by kind
+    int sweepAxis_ = 0;
     std::uint32_t nextSerial_ = 1;
     int delivering_ = 0;
 };

@@ -89,9 +89,13 @@ void RigidBody::SetAngularVelocity(const Vec3& velocity) {
     if (!kinematic_ && !body_->getAngularVelocity().isZero()) body_->activate(true);
 }
 
+bool RigidBody::InSimulation() const {
+    return parked_ || body_->getBroadphaseHandle() != nullptr;
+}
+
 void RigidBody::SetKinematic(bool kinematic) {
     if (kinematic_ == kinematic) return;
-    const bool simulated = body_->getBroadphaseHandle() != nullptr;
+    const bool simulated = InSimulation();
     if (!simulated) {
         kinematic_ = kinematic;
         ApplyMassProperties();

@@ -100,6 +100,8 @@ private:
     friend class PhysicsWorld;
     friend class Collider;
 
+    // Added to its world's simulation (possibly parked, see below).
+    bool InSimulation() const;
     void ApplyMassProperties();
     void ApplyGravity();
     void ApplyFactors();
@@ -121,6 +123,9 @@ private:
     bool useGravity_ = true;
     bool awake_ = false;  // awake when the step began, then: written back by it
     bool solid_ = false;  // has solid colliders: pairs with others in the simulation
+    // Kinematic without solid colliders: it can touch nothing, so it stays out of Bullet's world
+    // and the step only works out its velocity from how far it was moved.
+    bool parked_ = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,139 @@
+#include "physics_scene.h"
+
+#include <cstdint>
+#include <set>
+#include <utility>
+
+namespace physics_test {
+namespace {
+
+// A small generator of our own: the same scene on every platform.
+class Dice {
+public:
+    float Uniform(float lo, float hi) {
+        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+        const auto bits = static_cast<std::uint32_t>(state_ >> 40);  // 24 bits
+        return lo + (hi - lo) * static_cast<float>(bits) / static_cast<float>(1u << 24);
+    }
+
+private:
+    std::uint64_t state_ = 12345;
+};
+
+using Pair = std::pair<std::string, std::string>;
+
+class OverlapPassTest : public PhysicsScene {
+protected:
+    struct Thing {
+        engine::GameObject* object;
+        engine::Collider* collider;
+        TriggerLog* log;
+    };
+
+    engine::GameObject& Add(const std::string& name, const Vec3& at, bool box, float size,
+                            bool trigger, int body) {
+        engine::GameObject& o = Object(name, at);
+        o.GetTransform().SetEulerAngles(Vec3(0, dice.Uniform(0, 90), 0));
+        engine::Collider* c = box ? static_cast<engine::Collider*>(&Box(o, Vec3(size), trigger))
+                                  : &Sphere(o, size / 2, trigger);
+        if (body > 0) Body(o, /*gravity=*/false, /*kinematic=*/body == 1);
+        things.push_back({&o, c, &o.AddComponent<TriggerLog>()});
+        return o;
+    }
+
+    // Every pair that must report now, worked out pair by pair from the shapes where they are.
+    std::set<Pair> Expected() const {
+        std::set<Pair> out;
+        for (std::size_t i = 0; i < things.size(); ++i) {
+            for (std::size_t j = i + 1; j < things.size(); ++j) {
+                const engine::Collider& a = *things[i].collider;
+                const engine::Collider& b = *things[j].collider;
+                if (!a.IsTrigger() && !b.IsTrigger()) continue;
+                if (a.AttachedRigidBody() == nullptr && b.AttachedRigidBody() == nullptr) continue;
+                if (!engine::Overlaps(a.ComputeWorldShape(), b.ComputeWorldShape())) continue;
+                out.insert({things[i].object->Name(), things[j].object->Name()});
+                out.insert({things[j].object->Name(), things[i].object->Name()});
+            }
+        }
+        return out;
+    }
+
+    // Every enter or stay delivered at this step, as (receiver, other).
+    std::set<Pair> Reported(long step) const {
+        std::set<Pair> out;
+        for (const Thing& t : things)
+            for (const auto& e : t.log->entries)
+                if (e.step == step && e.phase != 'L') out.insert({t.object->Name(), e.other});
+        return out;
+    }
+
+    Dice dice;
+    std::vector<Thing> things;
+};
+
+// Shapes of every kind crowd a small area and cross each other, then drift far along z so that
+// the pass reorders them and changes the axis it sorts on; at every step exactly the pairs that
+// overlap report, on both sides.
+TEST_F(OverlapPassTest, ReportsExactlyThePairsThatOverlapAtEveryStep) {
+    auto spot = [&] {
+        return Vec3(dice.Uniform(-3, 3), dice.Uniform(-0.5f, 0.5f), dice.Uniform(-3, 3));
+    };
+    for (int i = 0; i < 12; ++i) Add("cell" + std::to_string(i), spot(), true, 1.0f, true, 0);
+    for (int i = 0; i < 4; ++i) Add("wall" + std::to_string(i), spot(), true, 0.8f, false, 0);
+    std::vector<engine::RigidBody*> drifting;
+    for (int i = 0; i < 10; ++i) {
+        engine::GameObject& o =
+            Add("body" + std::to_string(i), spot(), i % 2 == 0, 0.6f, i % 3 == 0, 2);
+        drifting.push_back(o.GetComponent<engine::RigidBody>());
+    }
+    std::vector<engine::GameObject*> riders;
+    for (int i = 0; i < 6; ++i)
+        riders.push_back(&Add("rider" + std::to_string(i), spot(), false, 0.5f, true, 1));
+
+    int compared = 0;
+    for (long step = 1; step <= 200; ++step) {
+        const float far = step > 100 ? 0.3f * static_cast<float>(step - 100) : 0.0f;
+        for (std::size_t i = 0; i < riders.size(); ++i) {
+            const float turn = 0.05f * static_cast<float>(step) + static_cast<float>(i);
+            riders[i]->GetTransform().SetPosition(
+                Vec3(2.5f * std::cos(turn), 0, 2.5f * std::sin(turn) + far));
+        }
+        for (std::size_t i = 0; i < drifting.size(); ++i) {
+            const float s = static_cast<float>(i) - 4.5f;
+            drifting[i]->SetVelocity(step > 100 ? Vec3(0, 0, 10.0f + s) : Vec3(s, 0, -s));
+        }
+        scene.Advance(0.02f, 50.0f);
+        const std::set<Pair> expected = Expected();
+        ASSERT_EQ(Reported(step), expected) << "step " << step;
+        compared += static_cast<int>(expected.size());
+    }
+    EXPECT_GT(compared, 200) << "the scene should be busy";
+}
+
+// A kinematic body with no solid collider is moved like any other: it reports the velocity it is
+// moved at, and turned solid it pushes what it meets.
+TEST_F(OverlapPassTest, KinematicBodyWithOnlyATriggerReportsItsVelocityAndPushesOnceSolid) {
+    engine::GameObject& lift = Object("lift", Vec3(0, 0, 0));
+    engine::SphereCollider& sphere = Sphere(lift, 0.25f, /*trigger=*/true);
+    engine::RigidBody& body = Body(lift, /*gravity=*/false, /*kinematic=*/true);
+    engine::GameObject& ball = Object("ball", Vec3(1.2f, 0, 0));
+    Sphere(ball, 0.25f);
+    Body(ball, /*gravity=*/false);
+
+    for (int step = 1; step <= 20; ++step) {
+        lift.GetTransform().SetPosition(Vec3(0.02f * static_cast<float>(step), 0, 0));
+        scene.Advance(0.02f, 50.0f);
+    }
+    EXPECT_NEAR(body.Velocity().x, 1.0f, 1e-3f);
+    EXPECT_EQ(PositionOf(ball), Vec3(1.2f, 0, 0)) << "a trigger pushes nothing";
+
+    sphere.SetTrigger(false);
+    for (int step = 21; step <= 80; ++step) {
+        lift.GetTransform().SetPosition(Vec3(0.02f * static_cast<float>(step), 0, 0));
+        scene.Advance(0.02f, 50.0f);
+    }
+    EXPECT_GT(PositionOf(ball).x, 1.65f) << "pushed ahead of the lift";
+}
+
+}  // namespace
+}  // namespace physics_test

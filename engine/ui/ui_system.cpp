@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <typeinfo>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -22,49 +23,64 @@ struct NodeInfo {
     bool catches = false;
 };
 
-template <typename T>
-const T* Exactly(const Component* c, const std::type_info& type) {
-    return &type == &typeid(T) ? static_cast<const T*>(c) : nullptr;
-}
+// What a component class is to hit testing. Classes derived from a widget type count as it.
+enum class UiRole : unsigned char { None, Rect, Image, Button, Group, Canvas };
 
-// Comparing type identities first keeps the common case (the engine's own widget components)
-// away from dynamic_cast, which dominates the cost of a hit test otherwise; anything else may
-// still derive from a widget type and takes the slow path.
-template <typename T>
-const T* As(const Component* c, const std::type_info& type, bool exactOnly) {
-    if (const T* t = Exactly<T>(c, type)) return t;
-    return exactOnly ? nullptr : dynamic_cast<const T*>(c);
+UiRole RoleOf(const Component* c) {
+    if (dynamic_cast<const RectTransform*>(c) != nullptr) return UiRole::Rect;
+    if (dynamic_cast<const Image*>(c) != nullptr) return UiRole::Image;
+    if (dynamic_cast<const Button*>(c) != nullptr) return UiRole::Button;
+    if (dynamic_cast<const CanvasGroup*>(c) != nullptr) return UiRole::Group;
+    if (dynamic_cast<const Canvas*>(c) != nullptr) return UiRole::Canvas;
+    return UiRole::None;
 }
+}  // namespace
 
-void Apply(const Component* c, const std::type_info& type, bool exactOnly, NodeInfo& info,
-           bool& blocking, bool& matched) {
-    if (const auto* rt = As<RectTransform>(c, type, exactOnly)) {
-        info.rect = rt;
-    } else if (const auto* image = As<Image>(c, type, exactOnly)) {
-        info.catches = info.catches || (image->raycastTarget && image->IsActiveAndEnabled());
-    } else if (const auto* button = As<Button>(c, type, exactOnly)) {
-        info.catches = info.catches || button->IsActiveAndEnabled();
-    } else if (const auto* group = As<CanvasGroup>(c, type, exactOnly)) {
-        if (group->Enabled())
-            blocking = (group->ignoreParentGroups || blocking) && group->blocksRaycasts;
-    } else if (const auto* canvas = As<Canvas>(c, type, exactOnly)) {
-        info.hasCanvas = true;
-        info.canvasOff = info.canvasOff || !canvas->Enabled();
-    } else {
-        matched = false;
-        return;
+// A hit test looks at every component under the canvases; dynamic_cast on each of them dominated
+// its cost, so the role of each class is worked out once.
+struct UiSystem::RoleCache {
+    std::vector<std::pair<const std::type_info*, UiRole>> roles;
+
+    UiRole Of(const Component* c) {
+        const std::type_info* type = &typeid(*c);
+        for (const auto& [t, role] : roles)
+            if (t == type) return role;
+        const UiRole role = RoleOf(c);
+        roles.emplace_back(type, role);
+        return role;
     }
-    matched = true;
-}
+};
 
-NodeInfo Inspect(const GameObject& o, bool& blocking) {
+namespace {
+NodeInfo Inspect(const GameObject& o, bool& blocking, UiSystem::RoleCache& cache) {
     NodeInfo info;
     for (const auto& owned : o.Components()) {
         const Component* c = owned.get();
-        const std::type_info& type = typeid(*c);
-        bool matched = false;
-        Apply(c, type, true, info, blocking, matched);
-        if (!matched) Apply(c, type, false, info, blocking, matched);
+        switch (cache.Of(c)) {
+            case UiRole::Rect:
+                info.rect = static_cast<const RectTransform*>(c);
+                break;
+            case UiRole::Image: {
+                const auto* image = static_cast<const Image*>(c);
+                info.catches = info.catches || (image->raycastTarget && image->IsActiveAndEnabled());
+                break;
+            }
+            case UiRole::Button:
+                info.catches = info.catches || c->IsActiveAndEnabled();
+                break;
+            case UiRole::Group: {
+                const auto* group = static_cast<const CanvasGroup*>(c);
+                if (group->Enabled())
+                    blocking = (group->ignoreParentGroups || blocking) && group->blocksRaycasts;
+                break;
+            }
+            case UiRole::Canvas:
+                info.hasCanvas = true;
+                info.canvasOff = info.canvasOff || !c->Enabled();
+                break;
+            case UiRole::None:
+                break;
+        }
     }
     return info;
 }
@@ -73,7 +89,9 @@ NodeInfo Inspect(const GameObject& o, bool& blocking) {
 UiSystem::UiSystem(Scene& scene)
     : scene_(scene),
       screenSize_(Screen::Of(scene).Size()),
-      screenRevision_(Screen::Of(scene).Revision()) {
+      screenRevision_(Screen::Of(scene).Revision()),
+      roles_(std::make_unique<RoleCache>()) {
+    roles_->roles.reserve(64);
     canvases_.reserve(16);
     drawOrder_.reserve(16);
     presses_.reserve(16);
@@ -103,7 +121,7 @@ GameObject* UiSystem::HitIn(const Transform& node, const Mat4& parentWorld, cons
                             const Vec2& screen, bool blocking) const {
     const GameObject& o = node.Owner();
     if (!o.ActiveInHierarchy() || o.IsDestroying()) return nullptr;
-    const NodeInfo info = Inspect(o, blocking);
+    const NodeInfo info = Inspect(o, blocking, *roles_);
     if (info.canvasOff) return nullptr;
 
     // World placement and rectangle are carried down the walk instead of being recomputed up

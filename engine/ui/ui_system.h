@@ -7,6 +7,7 @@
 #include "engine/ui/rect.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -47,6 +48,8 @@ public:
     // Keeps the widgets' anchored positions when the screen size changed since the last frame.
     void InputStage() override;
 
+    struct RoleCache;  // internal: what each component class is to hit testing
+
 private:
     friend class Canvas;
     void Register(Canvas& canvas);
@@ -67,6 +70,7 @@ private:
     Vec2 screenSize_;
     std::uint64_t screenRevision_;
     mutable Rect screenRect_;  // of the query under way
+    std::unique_ptr<RoleCache> roles_;
 };
 
 }  // namespace engine

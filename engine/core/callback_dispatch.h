@@ -38,8 +38,12 @@ public:
             Guard(c, "trigger leave", [&] { c.OnTriggerLeave(o); });
     }
     static void Focus(Component& c, bool f) { Guard(c, "focus", [&] { c.OnFocus(f); }); }
-    static void Spawn(Component& c) { Guard(c, "pool spawn", [&] { c.OnSpawn(); }); }
-    static void Despawn(Component& c) { Guard(c, "pool despawn", [&] { c.OnDespawn(); }); }
+    static void Spawn(Component& c) {
+        if (c.callbacks_ & Component::kSpawn) Guard(c, "pool spawn", [&] { c.OnSpawn(); });
+    }
+    static void Despawn(Component& c) {
+        if (c.callbacks_ & Component::kDespawn) Guard(c, "pool despawn", [&] { c.OnDespawn(); });
+    }
     static void Destroy(Component& c) { Guard(c, "destruction", [&] { c.OnDestroy(); }); }
 
     // Whether a component of the object may act on a trigger callback; when none can, the
@@ -53,6 +57,8 @@ public:
     static bool HearsTriggerLeave(const GameObject& o) {
         return o.callbacks_ & Component::kTriggerLeave;
     }
+    static bool HearsSpawn(const GameObject& o) { return o.callbacks_ & Component::kSpawn; }
+    static bool HearsDespawn(const GameObject& o) { return o.callbacks_ & Component::kDespawn; }
 
     // Logs the exception currently being handled as "<what> failed: <message>".
     static void LogCurrentException(std::string_view what);

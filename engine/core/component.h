@@ -67,14 +67,16 @@ private:
     friend class Scene;
     friend class CallbackDispatch;
 
-    // Callbacks of the frame and of triggers that the component's class overrides; the others
-    // do nothing here, and the scene does not call them.
+    // Callbacks of the frame, of triggers and of the pool that the component's class overrides;
+    // the others do nothing here, and the scene does not call them.
     enum : std::uint8_t {
         kUpdate = 1u << 0,
         kPhysicsStep = 1u << 1,
         kTriggerEnter = 1u << 2,
         kTriggerStay = 1u << 3,
         kTriggerLeave = 1u << 4,
+        kSpawn = 1u << 5,
+        kDespawn = 1u << 6,
         kAllCallbacks = 0xFFu,
     };
 

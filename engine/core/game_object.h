@@ -119,7 +119,7 @@ private:
     template <typename T>
     static constexpr char kTypeTag = 0;
 
-    // The frame and trigger callbacks that T overrides. An override that cannot be seen from
+    // The frame, trigger and pool callbacks that T overrides. An override that cannot be seen from
     // here (one that is not public) counts as one: only callbacks that certainly do nothing are
     // left out.
     template <typename T>
@@ -142,6 +142,10 @@ private:
                 requires std::is_same_v<decltype(&T::OnTriggerLeave), void (C::*)(Collider&)>;
             })
             flags |= C::kTriggerLeave;
+        if (!requires { requires std::is_same_v<decltype(&T::OnSpawn), void (C::*)()>; })
+            flags |= C::kSpawn;
+        if (!requires { requires std::is_same_v<decltype(&T::OnDespawn), void (C::*)()>; })
+            flags |= C::kDespawn;
         return flags;
     }
 

@@ -9,7 +9,8 @@
 namespace engine {
 namespace {
 void NotifySubtree(GameObject& o, bool spawned) {
-    for (std::size_t i = 0; i < o.Components().size(); ++i) {
+    const bool hears = spawned ? CallbackDispatch::HearsSpawn(o) : CallbackDispatch::HearsDespawn(o);
+    for (std::size_t i = 0; hears && i < o.Components().size(); ++i) {
         Component& c = *o.Components()[i];
         if (!c.IsCreated()) continue;
         if (spawned) {

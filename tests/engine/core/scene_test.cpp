@@ -143,6 +143,8 @@ TEST(ObjectPool, ReusesInstancesAndSendsSpawnNotices) {
     EXPECT_EQ(journal, (std::vector<std::string>{"create thing", "activate thing", "spawn thing"}));
     scene.Pool().Despawn(first);
     EXPECT_FALSE(first.ActiveSelf());
+    ASSERT_GE(journal.size(), 2u);
+    EXPECT_EQ(journal[journal.size() - 2], "despawn thing");
     EXPECT_EQ(journal.back(), "deactivate thing");
     GameObject& second = scene.Pool().Spawn(tmpl, Vec3(4, 5, 6), QuatIdentity());
     EXPECT_EQ(&first, &second);

@@ -7,6 +7,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
+#include "engine/ui/widget_tweens.h"
 #include "game/play/level_values.h"
 
 #include <algorithm>
@@ -20,15 +21,8 @@ void LinkCount::Show(int count, bool valid) {
     engine::CanvasGroup* group = canvasGroup.Get();
     if (group == nullptr) return;
     group->alpha = 1.0f;
-    engine::Ref<engine::CanvasGroup> ref(group);
-    showTween = engine::TweenSystem::Of(GetScene())
-                    .To([ref] { return ref ? ref->alpha : 0.0f; },
-                        [ref](float a) {
-                            if (ref) ref->alpha = a;
-                        },
-                        alphaMin, 1.0f)
-                    .SetDelay(0.5f)
-                    .SetTarget(engine::Ref<engine::Tracked>(group));
+    showTween = engine::FadeGroup(engine::TweenSystem::Of(GetScene()), *group, alphaMin, 1.0f)
+                    .SetDelay(0.5f);
 }
 
 void LinkCount::SetText(int count, bool valid) {

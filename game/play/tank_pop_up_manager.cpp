@@ -4,6 +4,7 @@
 #include "engine/core/scene.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/widget_tweens.h"
 #include "game/board/item.h"
 #include "game/board/item_setting.h"
 #include "game/board/level_manager.h"
@@ -69,15 +70,8 @@ void RecipeNeed::Show(const std::vector<Item*>& linkedItems) {
     engine::CanvasGroup* group = canvasGroup.Get();
     if (group == nullptr) return;
     group->alpha = 1.0f;
-    engine::Ref<engine::CanvasGroup> ref(group);
-    showTween = engine::TweenSystem::Of(GetScene())
-                    .To([ref] { return ref ? ref->alpha : 0.0f; },
-                        [ref](float a) {
-                            if (ref) ref->alpha = a;
-                        },
-                        alphaMin, 0.1f)
-                    .SetDelay(0.05f)
-                    .SetTarget(engine::Ref<engine::Tracked>(group));
+    showTween = engine::FadeGroup(engine::TweenSystem::Of(GetScene()), *group, alphaMin, 0.1f)
+                    .SetDelay(0.05f);
 }
 
 void RecipeNeed::Hide() {

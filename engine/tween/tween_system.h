@@ -172,6 +172,10 @@ private:
     std::uint32_t NewNode(Kind kind, float duration, bool topLevel);
     template <typename T, typename G, typename S>
     Tween MakeValue(Kind kind, G&& getter, S&& setter, const Vec4& end, float duration);
+    // A punch of a T value: linear, with its oscillation count and elasticity.
+    template <typename T, typename G, typename S>
+    Tween MakePunch(Kind kind, G&& getter, S&& setter, const Vec3& strength, float duration,
+                    int vibrato, float elasticity);
     std::uint32_t NewPathRecord(const BezierPath& path, int samples);
     Tween MoveAxis(Transform& t, int axis, float end, float duration);
     Tween LocalMoveAxis(Transform& t, int axis, float end, float duration);
@@ -329,11 +333,11 @@ Tween TweenSystem::RotateAround(G&& getter, S&& setter, const Vec3& axis, float 
                            Vec4(unit, len > 1e-6f ? degrees : 0.0f), duration);
 }
 
-template <typename G, typename S>
-Tween TweenSystem::Punch(G&& getter, S&& setter, const Vec3& strength, float duration, int vibrato,
-                         float elasticity) {
-    Tween t = MakeValue<Vec3>(Kind::Punch, std::forward<G>(getter), std::forward<S>(setter),
-                              Vec4(strength, 0.0f), duration);
+template <typename T, typename G, typename S>
+Tween TweenSystem::MakePunch(Kind kind, G&& getter, S&& setter, const Vec3& strength,
+                             float duration, int vibrato, float elasticity) {
+    Tween t = MakeValue<T>(kind, std::forward<G>(getter), std::forward<S>(setter),
+                           Vec4(strength, 0.0f), duration);
     N(t.slot_).ease = Ease::Linear;
     C(t.slot_).c =
         Vec4(static_cast<float>(vibrato < 1 ? 1 : vibrato), Clamp01(elasticity), 0.0f, 0.0f);
@@ -341,14 +345,17 @@ Tween TweenSystem::Punch(G&& getter, S&& setter, const Vec3& strength, float dur
 }
 
 template <typename G, typename S>
+Tween TweenSystem::Punch(G&& getter, S&& setter, const Vec3& strength, float duration, int vibrato,
+                         float elasticity) {
+    return MakePunch<Vec3>(Kind::Punch, std::forward<G>(getter), std::forward<S>(setter), strength,
+                           duration, vibrato, elasticity);
+}
+
+template <typename G, typename S>
 Tween TweenSystem::PunchRotation(G&& getter, S&& setter, const Vec3& strength, float duration,
                                  int vibrato, float elasticity) {
-    Tween t = MakeValue<Quat>(Kind::PunchRotation, std::forward<G>(getter), std::forward<S>(setter),
-                              Vec4(strength, 0.0f), duration);
-    N(t.slot_).ease = Ease::Linear;
-    C(t.slot_).c =
-        Vec4(static_cast<float>(vibrato < 1 ? 1 : vibrato), Clamp01(elasticity), 0.0f, 0.0f);
-    return t;
+    return MakePunch<Quat>(Kind::PunchRotation, std::forward<G>(getter), std::forward<S>(setter),
+                           strength, duration, vibrato, elasticity);
 }
 
 template <typename G, typename S>

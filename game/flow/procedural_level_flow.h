@@ -46,7 +46,9 @@ public:
 
     // Rewrites every level of levelData in order, drawing with generators seeded from the clock.
     Outcome RandomizeLevels();
-    // The same, reproducibly: the draws and the levels' new seeds follow `seed` alone.
+    // The same, reproducibly: the draws and the levels' new seeds follow `seed` alone. The new
+    // seeds come from the runtime's global generator (as LevelData::UpdateValues draws them),
+    // which this seeds with `seed`.
     Outcome RandomizeLevels(std::uint64_t seed);
 
     // (kinds + 3 * useless) * total / factor, rounded to the nearest integer with halves to the

@@ -168,7 +168,7 @@ void TomlEditor::Set(std::string_view key, const std::string& valueToml,
 int TomlEditor::RenameStrings(std::string_view key,
                               const std::map<std::string, std::string, std::less<>>& renames) {
     Span span;
-    if (!FindValue(key, span) || text_[span.begin] != '[') return 0;
+    if (!FindValue(key, span) || span.begin >= text_.size() || text_[span.begin] != '[') return 0;
     const toml::table table = toml::parse(text_, file_);
     const toml::array* array = table[key].as_array();
     if (array == nullptr) return 0;

@@ -29,4 +29,14 @@ struct AutoplayOptions {
 int RunAutoplay(const AutoplayOptions& options);
 std::string DefaultAnalyticsPath();
 
+struct GenerateLevelsOptions {
+    std::string assets;
+    std::string flow;  // empty: the only flow of the folder
+    std::optional<std::uint64_t> seed;
+    bool dryRun = false;
+};
+// Rewrites the levels of a procedural level flow. Exit status 0 when every level was rewritten,
+// 1 when the run stopped at a level or a file could not be written, 2 on unusable assets.
+int RunGenerateLevels(const GenerateLevelsOptions& options);
+
 }  // namespace app

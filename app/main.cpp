@@ -26,6 +26,13 @@ int main(int argc, char** argv) {
     play->add_option("--seed", autoplay.seed, "Seed of the global random generator (reproducible runs)");
     play->add_flag("--json", autoplay.json, "One JSON object per line");
 
+    app::GenerateLevelsOptions generate;
+    CLI::App* gen = app.add_subcommand("generate-levels", "Rewrite the levels of a procedural level flow with drawn maps, recipes and moves");
+    gen->add_option("--assets", generate.assets, "Assets folder (default: the game's assets/)");
+    gen->add_option("--flow", generate.flow, "Name of the flow asset (default: the only one in flows/)");
+    gen->add_option("--seed", generate.seed, "Seed for a reproducible run (default: the clock)");
+    gen->add_flag("--dry-run", generate.dryRun, "Print what would change and write nothing");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -36,6 +43,7 @@ int main(int argc, char** argv) {
 
     if (check->parsed()) return app::RunCheckLevels(checkLevels);
     if (play->parsed()) return app::RunAutoplay(autoplay);
+    if (gen->parsed()) return app::RunGenerateLevels(generate);
     std::fputs(app.help().c_str(), stdout);
     return 0;
 }

@@ -22,7 +22,8 @@ namespace {
 constexpr std::string_view kLevelListFile = "level_list.toml";
 
 // The asset folders and what each holds.
-enum class Folder { Levels, Maps, Layouts, Recipes, Zooms, Blocks };
+// The level generator's folders (difficulties/, flows/) are read by FlowReader.
+enum class Folder { Levels, Maps, Layouts, Recipes, Zooms, Blocks, Difficulties, Flows };
 struct FolderInfo {
     Folder folder;
     std::string_view name;
@@ -32,11 +33,12 @@ constexpr FolderInfo kFolders[] = {
     {Folder::Levels, "levels", ".toml"},  {Folder::Maps, "maps", ".toml"},
     {Folder::Layouts, "layouts", ".txt"}, {Folder::Recipes, "recipes", ".toml"},
     {Folder::Zooms, "zooms", ".toml"},    {Folder::Blocks, "blocks", ".toml"},
+    {Folder::Difficulties, "difficulties", ".toml"}, {Folder::Flows, "flows", ".toml"},
 };
 
 constexpr std::string_view kUnknownFileHint =
     "unknown asset file (expected level_list.toml, .toml files in levels/, maps/, recipes/, "
-    "zooms/, blocks/, and .txt layouts in layouts/)";
+    "zooms/, blocks/, difficulties/, flows/, and .txt layouts in layouts/)";
 
 bool ReadWholeFile(const fs::path& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);

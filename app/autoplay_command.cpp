@@ -6,6 +6,7 @@
 #include "engine/services/analytics.h"
 #include "game/content/asset_database.h"
 #include "game/flow/level_data.h"
+#include "game/flow/level_loader.h"
 #include "game/flow/process_state.h"
 #include "game/scene/autoplay_bot.h"
 #include "game/scene/game_content.h"
@@ -73,12 +74,19 @@ int RunAutoplay(const AutoplayOptions& options) {
     int won = 0;
     const auto wallStart = std::chrono::steady_clock::now();
     auto outcome = game::scene::AutoplayBot::Outcome::Played;
+    bool startFailed = false;
     {
         game::scene::GameContent content(belts);
         game::scene::GameScene scene(assets, content);
         game::scene::AutoplayBot bot(scene);
         scene.Start();
-        outcome = bot.Play(options.levels, [&](const game::scene::LevelResult& r) {
+        // The first level failed to start (its error is logged): waiting for it to end would only
+        // run out the bot's time limit.
+        const game::LevelLoader* loader = game::LevelLoader::Instance();
+        if (loader == nullptr || loader->CurrentLevelData() == nullptr) {
+            startFailed = true;
+        } else {
+            outcome = bot.Play(options.levels, [&](const game::scene::LevelResult& r) {
             ++played;
             won += r.won ? 1 : 0;
             if (options.json) {
@@ -94,7 +102,8 @@ int RunAutoplay(const AutoplayOptions& options) {
                                          r.name, r.won ? "won" : "lost", r.movesLeft, r.links, r.gameSeconds);
             }
             std::cout.flush();
-        });
+            });
+        }
     }
     game::ProcessStateReset::ResetAll();
     engine::services::Analytics::SetBackend(nullptr);
@@ -109,6 +118,10 @@ int RunAutoplay(const AutoplayOptions& options) {
         std::cout << summary.dump() << "\n";
     } else {
         std::cout << fmt::format("played {} won {} lost {} wall_seconds={:.3f}\n", played, won, played - won, wall);
+    }
+    if (startFailed) {
+        std::cerr << "error: the first level of " << dir << " could not be started\n";
+        return 2;
     }
     if (outcome == game::scene::AutoplayBot::Outcome::ListEnded)
         std::cerr << "note: the last level of the list is won; no level follows it\n";

@@ -20,11 +20,25 @@ std::string LayoutName(const LevelData& level) {
 
 void LevelManager::Initialize(LevelData& level) {
     levelData = &level;
-    width_ = level.Width();
-    height_ = level.Height();
+    // Always the layout's size: a grid level's own width and height size the grid template only.
+    width_ = level.LevelArray.Width();
+    height_ = level.LevelArray.Height();
     levelArray = level.LevelArray;
     DespawnCells();
+    try {
+        BuildBlocks(level);
+    } catch (...) {
+        // No half-built board stays standing after a cell that cannot be built.
+        DespawnCells();
+        throw;
+    }
+    // Shift the root so that the columns are centred on x = 0.
+    engine::Transform& root = GetTransform();
+    const float shift = -static_cast<float>(width_ - 1) * spacing.x / 2.0f;
+    root.SetPosition(root.Position() + engine::Vec3(shift, 0.0f, 0.0f));
+}
 
+void LevelManager::BuildBlocks(const LevelData& level) {
     const float rowPitch = level.BlockSpacing() + 1.0f;
     engine::ObjectPool& pool = GetScene().Pool();
     for (int r = 0; r < height_; ++r) {
@@ -32,8 +46,8 @@ void LevelManager::Initialize(LevelData& level) {
         for (int c = 0; c < width_; ++c) {
             const std::optional<std::string>* cell =
                 levelArray.InRange(c, y) ? &levelArray.At(c, y) : nullptr;
-            // The text line of row y, counting the layout's lines from 1 at the top.
-            const int line = height_ - y;
+            // The file line of row y, as check-levels names it (blank lines count).
+            const int line = levelArray.RowLine(y) > 0 ? levelArray.RowLine(y) : height_ - y;
             if (cell == nullptr || !cell->has_value() || (*cell)->empty()) {
                 throw BoardBuildError(fmt::format("{}: line {}, cell {}: the cell is empty",
                                                   LayoutName(level), line, c + 1));
@@ -61,10 +75,6 @@ void LevelManager::Initialize(LevelData& level) {
             block->Initialize(parameters);
         }
     }
-    // Shift the root so that the columns are centred on x = 0.
-    engine::Transform& root = GetTransform();
-    const float shift = -static_cast<float>(width_ - 1) * spacing.x / 2.0f;
-    root.SetPosition(root.Position() + engine::Vec3(shift, 0.0f, 0.0f));
 }
 
 void LevelManager::DespawnCells() {

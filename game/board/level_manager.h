@@ -33,11 +33,13 @@ public:
     int Height() const { return height_; }
 
     // Replaces any standing board with the board of `level`. Throws BoardBuildError at the first
-    // cell it cannot build; the blocks built so far stay listed for the next DespawnCells.
+    // cell it cannot build, after taking down the blocks built so far.
     void Initialize(LevelData& level);
     void DespawnCells();
 
 private:
+    void BuildBlocks(const LevelData& level);
+
     int width_ = 0;
     int height_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "game/content/asset_database.h"
 
+#include "game/content/layout_check.h"
 #include "game/content/table_reader.h"
 #include "game/flow/level_grid.h"
 
@@ -8,8 +9,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <new>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <system_error>
 
@@ -40,14 +41,66 @@ constexpr std::string_view kUnknownFileHint =
     "unknown asset file (expected level_list.toml, .toml files in levels/, maps/, recipes/, "
     "zooms/, blocks/, difficulties/, flows/, and .txt layouts in layouts/)";
 
-bool ReadWholeFile(const fs::path& path, std::string& out) {
+// No authored file comes near this; a larger one is refused before it is read.
+constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 20;
+
+// Ranges of the numbers the physics and the rules run on. Every shipped asset lies well inside
+// them; outside them a level floods the log, makes the physics crawl or can never end
+// (docs/assets.md lists them).
+using Range = TableReader::Range;
+constexpr Range kConveyorSpeed{0.1, 10.0};
+constexpr Range kBeltForce{0.05, 1.0};
+constexpr Range kBeltAcceleration{0.0, 60.0};
+constexpr Range kStartAcceleration{0.0, 60.0};
+constexpr Range kStartAccelerationTime{0.0, 10.0};
+constexpr Range kTankSpacing{0.0, 10.0};
+constexpr Range kBlockSpacing{0.0, 5.0};
+constexpr Range kWorldCoordinate{-1000.0, 1000.0};
+constexpr int kMaxEntityUp = 1000;
+constexpr int kMaxGameMoves = 999;
+constexpr int kMaxMinLink = 20;
+constexpr int kMaxRecipeCount = 999;
+
+// The whole file, or why not ("cannot read the file", too large).
+std::optional<std::string> ReadWholeFile(const fs::path& path, std::string& out) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > kMaxFileBytes) {
+        return fmt::format("the file has {} bytes, more than the {} an asset file may hold", size,
+                           kMaxFileBytes);
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in) return "cannot read the file";
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    if (in.bad()) return false;
+    if (in.bad()) return "cannot read the file";
     out = std::move(buffer).str();
+    return std::nullopt;
+}
+
+// True when `path` lies inside `dir`; both already resolved to real paths.
+bool Inside(const fs::path& path, const fs::path& dir) {
+    auto p = path.begin();
+    for (auto d = dir.begin(); d != dir.end(); ++d, ++p) {
+        if (d->empty()) continue;  // the trailing separator of "dir/"
+        if (p == path.end() || *p != *d) return false;
+    }
     return true;
+}
+
+// A name is printed on one line of check-levels and of the log.
+void CheckNameCharacters(TableReader& reader, const std::string& name) {
+    if (const auto c = FirstControlCharacter(name)) {
+        reader.Error(reader.Line("name"),
+                     fmt::format("field \"name\" holds the control character 0x{:02X}; names must "
+                                 "be printable",
+                                 *c));
+    }
+}
+
+// A field the game cannot do without.
+void Require(TableReader& reader, std::string_view field) {
+    if (reader.Node(field) == nullptr) reader.Error(0, fmt::format("missing field \"{}\"", field));
 }
 
 std::string ItemKindList() {
@@ -77,17 +130,37 @@ std::optional<ItemType> ReadItemType(TableReader& reader, const toml::node& node
     return type;
 }
 
-// The value of a top-level `name = "..."` line of a file that does not parse.
-std::optional<std::string> GuessName(const std::string& text) {
-    static const std::regex line(R"re(^\s*name\s*=\s*"([^"\\]+)"\s*(#.*)?$)re");
-    std::istringstream in(text);
-    for (std::string row; std::getline(in, row);) {
-        if (!row.empty() && row.back() == '\r') row.pop_back();
-        if (row.find_first_not_of(" \t") != std::string::npos &&
-            row[row.find_first_not_of(" \t")] == '[')
-            return std::nullopt;  // past the top-level keys
-        std::smatch match;
-        if (std::regex_match(row, match, line)) return match[1].str();
+// `text` from `at` on without leading blanks (spaces and tabs).
+std::string_view SkipBlanks(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(" \t");
+    return start == std::string_view::npos ? std::string_view() : text.substr(start);
+}
+
+// The name of a line `name = "..."` (blanks around, a comment after), or nullopt.
+std::optional<std::string> NameOfLine(std::string_view row) {
+    row = SkipBlanks(row);
+    if (!row.starts_with("name")) return std::nullopt;
+    row = SkipBlanks(row.substr(4));
+    if (!row.starts_with('=')) return std::nullopt;
+    row = SkipBlanks(row.substr(1));
+    if (!row.starts_with('"')) return std::nullopt;
+    const std::size_t close = row.find_first_of("\"\\", 1);
+    if (close == std::string_view::npos || close == 1 || row[close] != '"') return std::nullopt;
+    const std::string_view rest = SkipBlanks(row.substr(close + 1));
+    if (!rest.empty() && rest.front() != '#') return std::nullopt;
+    return std::string(row.substr(1, close - 1));
+}
+
+// The value of a top-level `name = "..."` line of a file that does not parse. A plain scan, line
+// by line: the text is whatever the file holds, so nothing here may recurse per character.
+std::optional<std::string> GuessName(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view row = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
+        if (SkipBlanks(row).starts_with('[')) return std::nullopt;  // past the top-level keys
+        if (auto name = NameOfLine(row)) return name;
     }
     return std::nullopt;
 }
@@ -105,6 +178,8 @@ public:
             Report({dir_.string(), 0, "asset folder not found"});
             return;
         }
+        realDir_ = fs::weakly_canonical(dir_, ec);
+        if (ec) realDir_ = fs::absolute(dir_, ec);
         Scan();
         for (const fs::path& file : files_[Folder::Blocks]) LoadBlockSetting(file);
         for (const fs::path& file : files_[Folder::Zooms]) LoadZoom(file);
@@ -173,8 +248,8 @@ private:
     std::optional<toml::table> Parse(const fs::path& path, std::string* textOut = nullptr) {
         std::string local;
         std::string& text = textOut ? *textOut : local;
-        if (!ReadWholeFile(path, text)) {
-            Report({path.string(), 0, "cannot read the file"});
+        if (auto problem = ReadWholeFile(path, text)) {
+            Report({path.string(), 0, std::move(*problem)});
             return std::nullopt;
         }
         try {
@@ -195,6 +270,7 @@ private:
             if (!reader.HasErrors()) reader.Error(0, "missing field \"name\"");
             return std::nullopt;
         }
+        CheckNameCharacters(reader, name);
         if (const auto it = store.byName.find(name); it != store.byName.end()) {
             reader.Error(reader.Line("name"),
                          fmt::format("duplicate {} name \"{}\" (already used by {})", kind, name,
@@ -256,8 +332,8 @@ private:
         TableReader reader(*table, path.string());
         const auto name = ReadName(reader, db_.blockSettings_, "block setting");
         auto setting = std::make_unique<BlockSetting>();
-        reader.Float("force", setting->_force);
-        reader.Float("acceleration", setting->_acceleration);
+        reader.Float("force", setting->_force, kBeltForce);
+        reader.Float("acceleration", setting->_acceleration, kBeltAcceleration);
         Finish(reader, db_.blockSettings_, name, std::move(setting));
     }
 
@@ -267,9 +343,9 @@ private:
         TableReader reader(*table, path.string());
         const auto name = ReadName(reader, db_.zooms_, "zoom");
         auto zoom = std::make_unique<ZoomSetting>();
-        reader.Vec3("recipeManagerPosition", zoom->_recipeManagerPosition);
-        reader.Vec2("cameraXMinMax", zoom->_cameraXMinMax);
-        reader.Vec2("cameraZMinMax", zoom->_cameraZMinMax);
+        reader.Vec3("recipeManagerPosition", zoom->_recipeManagerPosition, kWorldCoordinate);
+        reader.Vec2("cameraXMinMax", zoom->_cameraXMinMax, kWorldCoordinate);
+        reader.Vec2("cameraZMinMax", zoom->_cameraZMinMax, kWorldCoordinate);
         Finish(reader, db_.zooms_, name, std::move(zoom));
     }
 
@@ -309,7 +385,7 @@ private:
             inner.Error(entry, "composition entry without \"kind\"");
         }
         int count = 0;
-        if (!inner.Int("count", count, 1) && inner.Node("count") == nullptr)
+        if (!inner.Int("count", count, 1, kMaxRecipeCount) && inner.Node("count") == nullptr)
             inner.Error(entry, "composition entry without \"count\"");
         inner.CheckUnknownFields();
         const bool ok = !inner.HasErrors();
@@ -334,10 +410,12 @@ private:
         const std::string ownName = name.value_or(path.stem().string());
         auto map = std::make_unique<MapSetting>();
         std::string layout;
+        Require(reader, "levelLD");
         if (reader.Text("levelLD", layout)) map->_levelLD = ReadLayoutText(reader, layout);
+        Require(reader, "levelZoom");
         map->_levelZoom = Resolve(reader, db_.zooms_, "levelZoom", "zoom", "map", ownName);
-        reader.Float("startAcceleration", map->_startAcceleration);
-        reader.Float("startAccelerationTime", map->_startAccelerationTime);
+        reader.Float("startAcceleration", map->_startAcceleration, kStartAcceleration);
+        reader.Float("startAccelerationTime", map->_startAccelerationTime, kStartAccelerationTime);
         Finish(reader, db_.maps_, name, std::move(map));
     }
 
@@ -355,20 +433,36 @@ private:
         }
         const fs::path full = dir_ / rel;
         std::error_code ec;
+        // The text names no "..", but a symbolic link may still lead out of the folder.
+        const fs::path real = fs::weakly_canonical(full, ec);
+        if (ec || !Inside(real, realDir_)) {
+            reader.Error(line, fmt::format("layout path \"{}\" must be relative to the asset "
+                                           "folder and stay inside it",
+                                           relative));
+            return std::nullopt;
+        }
         if (!fs::is_regular_file(full, ec)) {
             reader.Error(line, fmt::format("layout text \"{}\" not found", relative));
             return std::nullopt;
         }
         TextAsset text{relative, full.string(), {}};
-        if (!ReadWholeFile(full, text.text)) {
-            reader.Error(line, fmt::format("cannot read layout text \"{}\"", relative));
+        if (auto problem = ReadWholeFile(full, text.text)) {
+            if (*problem == "cannot read the file") {
+                reader.Error(line, fmt::format("cannot read layout text \"{}\"", relative));
+            } else {
+                dependentErrors_.push_back({text.path, 0, std::move(*problem)});
+            }
             return std::nullopt;
         }
+        // Problems are located in the layout file itself, since that is where the fix goes.
+        std::vector<LoadError> problems;
         try {
-            (void)ReadLayout(text.text, text.path);
+            problems = CheckLayoutCells(ReadLayout(text.text, text.path), text.path);
         } catch (const LayoutError& e) {
-            // Located in the layout file itself, since that is where the fix goes.
-            dependentErrors_.push_back({e.File(), e.Line(), e.Message()});
+            problems.push_back({e.File(), e.Line(), e.Message()});
+        }
+        if (!problems.empty()) {
+            dependentErrors_.insert(dependentErrors_.end(), problems.begin(), problems.end());
             return std::nullopt;
         }
         return text;
@@ -404,7 +498,10 @@ private:
                              fmt::format("duplicate level name \"{}\" (already used by {})",
                                          levelName, db_.refusedLevels_[levelName].front().file));
             }
-            if (!levelName.empty()) name = levelName;
+            if (!levelName.empty()) {
+                CheckNameCharacters(reader, levelName);
+                name = levelName;
+            }
         }
         const std::string ownName = name.value_or(stem);
 
@@ -413,8 +510,8 @@ private:
         std::unique_ptr<LevelData> level;
         if (type == "LevelDataGrid") {
             auto grid = std::make_unique<LevelDataGrid>();
-            reader.Int("width", grid->width, 1);
-            reader.Int("height", grid->height, 1);
+            reader.Int("width", grid->width, 1, LevelGrid::kMaxSide);
+            reader.Int("height", grid->height, 1, LevelGrid::kMaxSide);
             level = std::move(grid);
         } else {
             if (type != "LevelData") {
@@ -436,16 +533,21 @@ private:
 
         int seed = 0;
         if (reader.Int("seed", seed)) level->SetSeed(seed);
-        reader.Int("maxEntityUp", level->_maxEntityUp, 0);
+        reader.Int("maxEntityUp", level->_maxEntityUp, 1, kMaxEntityUp);
         reader.Text("itemSetting", level->_itemSettingName);
-        reader.Float("tankSpacing", level->_tankSpacing);
+        reader.Float("tankSpacing", level->_tankSpacing, kTankSpacing);
+        // The game cannot start a level without belts, a board (grid levels too) or a recipe.
+        Require(reader, "blockSetting");
         level->_blockSetting =
             Resolve(reader, db_.blockSettings_, "blockSetting", "block setting", "level", ownName);
-        reader.Float("blockSpacing", level->_blockSpacing);
+        reader.Float("blockSpacing", level->_blockSpacing, kBlockSpacing);
         reader.Text("uiftue", level->_uiftueName);
+        Require(reader, "map");
         level->_map = Resolve(reader, db_.maps_, "map", "map", "level", ownName);
+        Require(reader, "levelRecipe");
         level->_levelRecipe =
             Resolve(reader, db_.recipes_, "levelRecipe", "recipe", "level", ownName);
+        const std::size_t errorsBeforeUseless = reader.PendingErrors().size();
         if (const toml::node* node = reader.Node("uselessObj")) {
             if (const toml::array* kinds = node->as_array()) {
                 for (const toml::node& kind : *kinds) {
@@ -458,9 +560,18 @@ private:
                                                 TableReader::TypeName(*node)));
             }
         }
-        reader.Int("gameMoves", level->_gameMoves, 1);
-        reader.Int("minLink", level->_minLink, 1);
-        reader.Float("conveyorSpeed", level->_conveyorSpeed);
+        // An unreadable uselessObj is reported already; an empty one names no kind.
+        const bool uselessRead = reader.PendingErrors().size() == errorsBeforeUseless;
+        reader.Int("gameMoves", level->_gameMoves, 1, kMaxGameMoves);
+        reader.Int("minLink", level->_minLink, 1, kMaxMinLink);
+        reader.Float("conveyorSpeed", level->_conveyorSpeed, kConveyorSpeed);
+        if (level->_levelRecipe != nullptr && level->_levelRecipe->_composition.empty() &&
+            level->_uselessObj.empty() && uselessRead) {
+            // Its spawners would fail on every carrier.
+            reader.Error(reader.Line("levelRecipe"),
+                         "the level has no ingredient kind to spawn: its recipe is empty and "
+                         "\"uselessObj\" names none");
+        }
 
         reader.CheckUnknownFields();
         std::vector<LoadError> errors = reader.TakeErrors();
@@ -493,7 +604,11 @@ private:
         reader.Text("name", name);
         db_.mainLevels_->SetName(name);
         db_.mainLevels_->SetSourceFile(levelListFile_.string());
-        if (const toml::node* node = reader.Node("levels")) {
+        const toml::node* node = reader.Node("levels");
+        if (node == nullptr || (node->is_array() && node->as_array()->empty())) {
+            reader.Error(node != nullptr ? TableReader::LineOf(*node) : 0,
+                         "the level list names no level");
+        } else {
             if (const toml::array* names = node->as_array()) {
                 for (const toml::node& entry : *names) ReadListEntry(reader, entry);
             } else {
@@ -543,6 +658,7 @@ private:
     AssetDatabase& db_;
     fs::path dir_;
     fs::path levelListFile_;
+    fs::path realDir_;  // dir_ with every symbolic link resolved
     std::map<Folder, std::vector<fs::path>> files_;
     // Problems of the asset being read that sit in another file (a refused reference, a
     // malformed layout text).
@@ -551,8 +667,7 @@ private:
 
 AssetDatabase::AssetDatabase() : mainLevels_(std::make_unique<LevelDataContainer>()) {}
 
-std::vector<LoadError> AssetDatabase::LoadAll(const fs::path& assetDir) {
-    assetDir_ = assetDir;
+void AssetDatabase::Clear() {
     errors_.clear();
     levelListEntries_.clear();
     mainLevels_ = std::make_unique<LevelDataContainer>();
@@ -564,7 +679,20 @@ std::vector<LoadError> AssetDatabase::LoadAll(const fs::path& assetDir) {
     zooms_ = {};
     recipes_ = {};
     blockSettings_ = {};
-    Loader(*this, assetDir).Run();
+}
+
+std::vector<LoadError> AssetDatabase::LoadAll(const fs::path& assetDir) {
+    assetDir_ = assetDir;
+    Clear();
+    try {
+        Loader(*this, assetDir).Run();
+    } catch (const std::bad_alloc&) {
+        // Nothing half-read stays: the game plays no level rather than a damaged one.
+        std::vector<LoadError> errors = std::move(errors_);
+        Clear();
+        errors.push_back({assetDir.string(), 0, "out of memory while reading the assets"});
+        errors_ = std::move(errors);
+    }
     return errors_;
 }
 

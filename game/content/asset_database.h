@@ -38,7 +38,8 @@ public:
     AssetDatabase& operator=(const AssetDatabase&) = delete;
 
     // Reads the whole folder, replacing whatever was loaded before (earlier pointers die).
-    // Never throws for bad content: the problems are returned, in the order found.
+    // Never throws for bad content: the problems are returned, in the order found. Running out
+    // of memory is one more problem, and then nothing is loaded.
     std::vector<LoadError> LoadAll(const std::filesystem::path& assetDir);
     const std::vector<LoadError>& Errors() const { return errors_; }
 
@@ -71,6 +72,7 @@ private:
         std::map<std::string, LoadError, std::less<>> refused;
     };
     friend class Loader;
+    void Clear();
 
     std::filesystem::path assetDir_;
     std::vector<LoadError> errors_;

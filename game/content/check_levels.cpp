@@ -1,11 +1,11 @@
 #include "game/content/check_levels.h"
 
 #include "game/content/asset_database.h"
-#include "game/content/layout_keys.h"
-#include "game/flow/level_grid.h"
+#include "game/content/layout_check.h"
 
 #include <fmt/format.h>
 
+#include <new>
 #include <ostream>
 #include <set>
 #include <string>
@@ -13,76 +13,10 @@
 
 namespace game::content {
 
-namespace {
-
-// The 1-based file line of each row of the layout, first text line first, counted the way the
-// layout reader counts them (blank pieces dropped, CR LF one line end).
-std::vector<int> RowLines(const std::string& text) {
-    std::vector<int> lines;
-    int number = 1;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        const bool end = i == text.size();
-        if (!end && text[i] != '\r' && text[i] != '\n') continue;
-        if (i > start) lines.push_back(number);
-        if (!end) {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            ++number;
-        }
-        start = i + 1;
-    }
-    return lines;
-}
-
-bool IsDirection(char c) {
-    return LayoutKeys::kDirections.find(c) != std::string_view::npos;
-}
-
-// The problem with one cell string, or "" when the board builds it as meant.
-std::string CellProblem(const std::string& cell) {
-    if (cell.empty()) return "is empty";
-    const char key = cell[0];
-    switch (key) {
-        case LayoutKeys::kBelt:
-            if (cell.size() < 2) return "is a belt without a direction character";
-            if (!IsDirection(cell[1]))
-                return fmt::format("has direction '{}', not one of U, R, D, L", cell[1]);
-            if (cell.size() >= 3 && (cell[2] < '0' || cell[2] > '2'))
-                return fmt::format("has turn '{}', not one of 0, 1, 2", cell[2]);
-            if (cell.size() > 3) return "has characters after the turn digit, which belts ignore";
-            return {};
-        case LayoutKeys::kSpawner:
-            if (cell.size() < 2) return "is a spawner without a direction character";
-            if (!IsDirection(cell[1]))
-                return fmt::format("has direction '{}', not one of U, R, D, L", cell[1]);
-            if (cell.size() > 2) return "has characters after the direction, which spawners ignore";
-            return {};
-        case LayoutKeys::kBin:
-            if (cell.size() >= 2 && !IsDirection(cell[1]))
-                return fmt::format("has direction '{}', not one of U, R, D, L", cell[1]);
-            if (cell.size() > 2) return "has characters after the direction, which bins ignore";
-            return {};
-        case LayoutKeys::kFiller:
-            if (cell.size() > 1) return "has characters after the key, which fillers ignore";
-            return {};
-        default:
-            return fmt::format(
-                "has unknown block key '{}' (expected {} belt, {} spawner, {} bin "
-                "or {} filler)",
-                key, LayoutKeys::kBelt, LayoutKeys::kSpawner, LayoutKeys::kBin,
-                LayoutKeys::kFiller);
-    }
-}
-
-}  // namespace
-
 std::vector<LoadError> CheckLevel(LevelData& level) {
-    const bool grid = dynamic_cast<const LevelDataGrid*>(&level) != nullptr;
+    // Grid levels too: the board is always built from a layout.
     const MapSetting* map = level.Map();
-    if (map == nullptr) {
-        if (grid) return {};
-        return {{level.SourceFile(), 0, "the level has no map, so no layout"}};
-    }
+    if (map == nullptr) return {{level.SourceFile(), 0, "the level has no map, so no layout"}};
     const TextAsset* text = map->LevelLD();
     if (text == nullptr) {
         return {{map->SourceFile(), 0,
@@ -94,33 +28,12 @@ std::vector<LoadError> CheckLevel(LevelData& level) {
         return {{e.File(), e.Line(), e.Message()}};
     }
 
-    std::vector<LoadError> problems;
-    const LevelGrid& cells = level.LevelArray;
-    const std::vector<int> lines = RowLines(text->text);
-    for (int i = 0; i < cells.Height(); ++i) {
-        const int y = cells.Height() - 1 - i;
-        const int line =
-            i < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(i)] : 0;
-        for (int x = 0; x < cells.Width(); ++x) {
-            const std::optional<std::string>& cell = cells.At(x, y);
-            if (!cell) {
-                problems.push_back({text->path, line,
-                                    fmt::format("line has {} cells, fewer than the {} of the "
-                                                "first line",
-                                                x, cells.Width())});
-                break;
-            }
-            const std::string problem = CellProblem(*cell);
-            if (!problem.empty()) {
-                problems.push_back(
-                    {text->path, line, fmt::format("cell {} \"{}\" {}", x + 1, *cell, problem)});
-            }
-        }
-    }
-    return problems;
+    return CheckLayoutCells(level.LevelArray, text->path);
 }
 
-bool CheckLevels(const std::filesystem::path& assetDir, std::ostream& out) {
+namespace {
+
+bool CheckLoadedLevels(const std::filesystem::path& assetDir, std::ostream& out) {
     AssetDatabase db;
     const std::vector<LoadError> loadErrors = db.LoadAll(assetDir);
 
@@ -171,6 +84,20 @@ bool CheckLevels(const std::filesystem::path& assetDir, std::ostream& out) {
         if (printed.insert(e.ToString()).second) print(e);
     }
     return !failed;
+}
+
+}  // namespace
+
+bool CheckLevels(const std::filesystem::path& assetDir, std::ostream& out) {
+    try {
+        return CheckLoadedLevels(assetDir, out);
+    } catch (const std::bad_alloc&) {
+        // The loader's own limits keep this away from any asset folder of sane size.
+        out << "error "
+            << LoadError{assetDir.string(), 0, "out of memory while checking the levels"}.ToString()
+            << '\n';
+        return false;
+    }
 }
 
 }  // namespace game::content

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace game::content {
 
@@ -11,10 +13,17 @@ struct LoadError {
     int line = 0;
     std::string message;
 
-    // "file:line: message", or "file: message" without a line.
+    // "file:line: message", or "file: message" without a line; always one line of text, with
+    // control characters shown as \xNN.
     std::string ToString() const;
 
     friend bool operator==(const LoadError&, const LoadError&) = default;
 };
+
+constexpr bool IsControlCharacter(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
+// The first control character of `text`, if it holds one.
+std::optional<unsigned char> FirstControlCharacter(std::string_view text);
 
 }  // namespace game::content

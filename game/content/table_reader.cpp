@@ -85,26 +85,26 @@ bool TableReader::Int(std::string_view key, int& out, int min, int max) {
     return true;
 }
 
-bool TableReader::Float(std::string_view key, float& out) {
-    return Numbers(key, &out, 1);
+bool TableReader::Float(std::string_view key, float& out, Range range) {
+    return Numbers(key, &out, 1, range);
 }
 
-bool TableReader::Vec2(std::string_view key, engine::Vec2& out) {
+bool TableReader::Vec2(std::string_view key, engine::Vec2& out, Range range) {
     float v[2];
-    if (!Numbers(key, v, 2)) return false;
+    if (!Numbers(key, v, 2, range)) return false;
     out = engine::Vec2(v[0], v[1]);
     return true;
 }
 
-bool TableReader::Vec3(std::string_view key, engine::Vec3& out) {
+bool TableReader::Vec3(std::string_view key, engine::Vec3& out, Range range) {
     float v[3];
-    if (!Numbers(key, v, 3)) return false;
+    if (!Numbers(key, v, 3, range)) return false;
     out = engine::Vec3(v[0], v[1], v[2]);
     return true;
 }
 
 // One number (count 1, a plain value) or an array of exactly `count` numbers.
-bool TableReader::Numbers(std::string_view key, float* out, std::size_t count) {
+bool TableReader::Numbers(std::string_view key, float* out, std::size_t count, Range range) {
     const toml::node* node = Node(key);
     if (node == nullptr) return false;
     const auto shape = count == 1 ? std::string("a number") : fmt::format("[{} numbers]", count);
@@ -131,6 +131,11 @@ bool TableReader::Numbers(std::string_view key, float* out, std::size_t count) {
         }
         if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) {
             Error(*items[i], fmt::format("field \"{}\" must be a finite number", key));
+            return false;
+        }
+        if (v < range.min || v > range.max) {
+            Error(*items[i], fmt::format("field \"{}\" is {:g}, but must be {:g} to {:g}", key, v,
+                                         range.min, range.max));
             return false;
         }
         values[i] = static_cast<float>(v);

@@ -65,8 +65,9 @@ public:
     // Authoring: a seed drawn by the global generator in [-2147483648, 2147483647).
     void RandomizeSeed();
 
-    virtual int Width() const { return LevelArray.Width(); }
-    virtual int Height() const { return LevelArray.Height(); }
+    // The size of the layout read by Initialize: the board's size.
+    int Width() const { return LevelArray.Width(); }
+    int Height() const { return LevelArray.Height(); }
 
     // Run-time layout, filled by Initialize.
     LevelGrid LevelArray;
@@ -92,11 +93,13 @@ public:
     float _conveyorSpeed = 1.4f;
 };
 
-// A level for the grid template: its size comes from these fields, not from the layout.
+// A level for the grid template: the template's size comes from these fields, not from the
+// layout. They hide, never replace, the layout's size: through a LevelData the board and
+// check-levels still see the layout's Width and Height.
 class LevelDataGrid : public LevelData {
 public:
-    int Width() const override { return width; }
-    int Height() const override { return height; }
+    int Width() const { return width; }
+    int Height() const { return height; }
     int width = 5;
     int height = 5;
 };

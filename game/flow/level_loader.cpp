@@ -81,43 +81,74 @@ void LevelLoader::OnDeactivate() {
         Callback<void(bool)>::Bind<&LevelLoader::OnClickedUnlockLevels>(this));
 }
 
+int LevelLoader::PlayedIndex(const LevelData* levelData) const {
+    if (levelData == nullptr || mainLevels == nullptr) return -1;
+    // A level may be listed twice: the stored index says which of its places was played.
+    const int last = LastLoadedLevelIndex();
+    if (levelData == currentLevelData_ && mainLevels->GetLevelData(last) == levelData) return last;
+    return GetIndex(levelData);
+}
+
 void LevelLoader::OnStart() {
     GameManager* manager = GameManager::Instance();
     if (manager == nullptr || manager->InitialGameState() != GameState::InGame) return;
-    LevelData* last = mainLevels != nullptr ? mainLevels->GetLevelData(LastLoadedLevelIndex()) : nullptr;
-    if (last == nullptr) {
+    if (mainLevels == nullptr) {
         engine::log::Error("Did not find an unlocked level in the level list.");
         return;
     }
-    LoadLevel(last);
+    int index = LastLoadedLevelIndex();
+    if (mainLevels->GetLevelData(index) == nullptr) {
+        // The list shrank since (a level was refused) or the index came from elsewhere: resume
+        // at the first unlocked level rather than at no level at all.
+        index = -1;
+        for (int i = 0; i < mainLevels->Count() && index < 0; ++i)
+            if (mainLevels->GetLevelData(i)->Unlocked()) index = i;
+        if (index < 0) {
+            engine::log::Error("Did not find an unlocked level in the level list.");
+            return;
+        }
+        engine::log::Warning("The level played last ({}) is not in the level list; loading level {}.",
+                             LastLoadedLevelIndex(), index);
+    }
+    LoadLevel(mainLevels->GetLevelData(index), index);
 }
 
-void LevelLoader::LoadLevel(LevelData* levelData) {
+void LevelLoader::LoadLevel(LevelData* levelData) { LoadLevel(levelData, GetIndex(levelData)); }
+
+void LevelLoader::LoadLevel(LevelData* levelData, int index) {
     if (levelData == nullptr) return;
     // A malformed layout throws here: nothing below runs and the previous level stays current.
     levelData->Initialize();
     if (RandomManager* random = RandomManager::Instance()) random->Initialize(*levelData);
-    SetLastLoadedLevelIndex(GetIndex(levelData));
-    if (!OnLoadLevelData.Empty()) OnLoadLevelData.Raise(levelData);
+    const int previousIndex = LastLoadedLevelIndex();
+    SetLastLoadedLevelIndex(index);
+    try {
+        if (!OnLoadLevelData.Empty()) OnLoadLevelData.Raise(levelData);
+    } catch (...) {
+        // A level that could not be started is not the level played last: the next launch
+        // resumes the one before instead of failing on this one again.
+        SetLastLoadedLevelIndex(previousIndex);
+        throw;
+    }
     currentLevelData_ = levelData;
 }
 
 bool LevelLoader::TryLoadingLevel(const LevelDataContainer* container, int index) {
     LevelData* level = container != nullptr ? container->GetLevelData(index) : nullptr;
     if (level == nullptr) return false;
-    LoadLevel(level);
+    LoadLevel(level, container == mainLevels ? index : GetIndex(level));
     return true;
 }
 
 LevelData* LevelLoader::GetFollowingLevelData(const LevelData* levelData) const {
-    const int index = GetIndex(levelData);
+    const int index = PlayedIndex(levelData);
     if (index < 0) return nullptr;
     return mainLevels->GetLevelData(index + 1);
 }
 
 void LevelLoader::OnGameStateChanged(GameState state) {
     if (state != GameState::EndWin) return;
-    const int index = GetIndex(currentLevelData_);
+    const int index = PlayedIndex(currentLevelData_);
     if (index >= 0 && index + 1 <= mainLevels->GetLastIndex())
         mainLevels->GetLevelData(index + 1)->SetUnlocked(true);
     const int global = GlobalLevelIndex();
@@ -127,18 +158,18 @@ void LevelLoader::OnGameStateChanged(GameState state) {
 void LevelLoader::OnClickedPlayButton(LevelData* levelData) { LoadLevel(levelData); }
 
 void LevelLoader::OnClickedInGameRestartButton() {
-    if (currentLevelData_ != nullptr) LoadLevel(currentLevelData_);
+    if (currentLevelData_ != nullptr) LoadLevel(currentLevelData_, PlayedIndex(currentLevelData_));
 }
 
 void LevelLoader::OnClickedEndGameRestartButton() {
-    if (currentLevelData_ != nullptr) LoadLevel(currentLevelData_);
+    if (currentLevelData_ != nullptr) LoadLevel(currentLevelData_, PlayedIndex(currentLevelData_));
 }
 
 void LevelLoader::OnClickedEndGameContinueButton() {
     if (currentLevelData_ == nullptr) {
         TryLoadingLevel(mainLevels, GlobalLevelIndex());
     } else {
-        TryLoadingLevel(mainLevels, GetIndex(currentLevelData_) + 1);
+        TryLoadingLevel(mainLevels, PlayedIndex(currentLevelData_) + 1);
     }
 }
 
@@ -152,7 +183,7 @@ void LevelLoader::OnLevelCleared(LevelData* levelData, LevelController*) {
     if (levelData == nullptr) return;
     if (LevelData* next = GetFollowingLevelData(levelData)) next->SetUnlocked(true);
     const auto score = static_cast<float>(levelData->StarCount());
-    const int index = GetIndex(levelData);
+    const int index = PlayedIndex(levelData);
     const std::string levelName = fmt::format("{}_{}", index, levelData->Name());
     services::AnalyticsProperties properties = BaseProperties(index, *levelData);
     const std::optional<int> movesLeft = MoveCounter::GetMoves.Ask();
@@ -163,7 +194,7 @@ void LevelLoader::OnLevelCleared(LevelData* levelData, LevelController*) {
 
 void LevelLoader::OnLevelFailed(LevelData* levelData, LevelController*) {
     if (levelData == nullptr) return;
-    const int index = GetIndex(levelData);
+    const int index = PlayedIndex(levelData);
     const std::string levelName = fmt::format("{}_{}", index, levelData->Name());
     services::Analytics::LevelFinished(false, 0.0f, levelName, BaseProperties(index, *levelData));
 }

@@ -28,8 +28,12 @@ public:
     static inline engine::Event<LevelLoader, LevelData*> OnLoadLevelData;
     static inline engine::Event<LevelLoader> OnUnlockedAllLevels;
 
-    // The level's index in the main list, -1 when absent.
+    // The level's index in the main list (its first place), -1 when absent.
     int GetIndex(const LevelData* levelData) const;
+    // The place in the main list at which the level is played: for the current level the stored
+    // "LastLoadedLevelIndex" when it names this level (a level may be listed twice), otherwise
+    // GetIndex.
+    int PlayedIndex(const LevelData* levelData) const;
     void UnlockAllLevels(bool unlockLevel);
 
 protected:
@@ -43,6 +47,8 @@ private:
     static void SetLastLoadedLevelIndex(int value);
 
     void LoadLevel(LevelData* levelData);
+    // `index`: the place in the main list being played (stored as "LastLoadedLevelIndex").
+    void LoadLevel(LevelData* levelData, int index);
     bool TryLoadingLevel(const LevelDataContainer* container, int index);
     LevelData* GetFollowingLevelData(const LevelData* levelData) const;
 

@@ -71,7 +71,7 @@ void AutoplayBot::OnFailed(LevelData* level, LevelController*) { Finish(level, f
 void AutoplayBot::Finish(LevelData* level, bool won) {
     LevelResult result;
     const LevelLoader* loader = LevelLoader::Instance();
-    result.index = loader != nullptr ? loader->GetIndex(level) : -1;
+    result.index = loader != nullptr ? loader->PlayedIndex(level) : -1;
     result.name = level != nullptr ? level->Name() : std::string();
     result.won = won;
     result.movesLeft = MoveCounter::GetMoves.Ask().value_or(0);

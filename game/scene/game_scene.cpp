@@ -83,6 +83,12 @@ void ResolveLevels(content::AssetDatabase& assets, GameContent& content) {
                 level->_itemSetting = &content.Ingredients();
             }
         }
+        // The scene has no tutorial overlay templates yet, so a named one is never shown.
+        if (level->_uiftue == nullptr && !level->_uiftueName.empty()) {
+            engine::log::Warning("level '{}' names tutorial overlay '{}', which the scene does not have; "
+                                 "no overlay is shown",
+                                 level->Name(), level->_uiftueName);
+        }
         if (level->GetBlockSetting() != content.Belts()) {
             engine::log::Warning("level '{}' has belt settings other than the board's; the board's are used",
                                  level->Name());

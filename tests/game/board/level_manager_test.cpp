@@ -130,7 +130,8 @@ TEST_F(LevelManagerTest, ABadCellEndsTheBuildAndTheNextBuildTakesThePartialBoard
         } catch (const BoardBuildError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
-        EXPECT_EQ(manager->blocks.size(), 1u) << "the block before the bad cell stays listed";
+        EXPECT_TRUE(manager->blocks.empty()) << "the block before the bad cell was taken down";
+        EXPECT_EQ(ActiveBlocks(), 0);
         Build("Ba\n");
         EXPECT_EQ(manager->blocks.size(), 1u);
         EXPECT_EQ(ActiveBlocks(), 1) << "the partial board was taken down";

@@ -110,26 +110,25 @@ TEST(AssetDatabaseTest, AbsentFieldsKeepTheirDefaults) {
     EXPECT_EQ(level->MaxEntityUp(), 100);
     EXPECT_TRUE(level->_itemSettingName.empty());
     EXPECT_EQ(level->TankSpacing(), 0.0f);
-    EXPECT_EQ(level->GetBlockSetting(), nullptr);
     EXPECT_EQ(level->BlockSpacing(), 0.0f);
     EXPECT_TRUE(level->_uiftueName.empty());
-    EXPECT_EQ(level->Map(), nullptr);
-    EXPECT_EQ(level->LevelRecipe(), nullptr);
     EXPECT_TRUE(level->UselessObj().empty());
     EXPECT_EQ(level->GameMoves(), 30);
     EXPECT_EQ(level->MinLink(), 2);
     EXPECT_FLOAT_EQ(level->ConveyorSpeed(), 1.4f);
 
     const game::MapSetting* map = db.FindMap("MapBare");
-    EXPECT_EQ(map->LevelLD(), nullptr);
-    EXPECT_EQ(map->LevelZoom(), nullptr);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(level->Map(), map);
     EXPECT_FLOAT_EQ(map->StartAcceleration(), 45.0f);
     EXPECT_FLOAT_EQ(map->StartAccelerationTime(), 0.7f);
     const game::ZoomSetting* zoom = db.FindZoom("ZoomBare");
+    EXPECT_EQ(map->LevelZoom(), zoom);
     EXPECT_EQ(zoom->RecipeManagerPosition(), engine::Vec3(0.0f));
     EXPECT_EQ(zoom->CameraXMinMax(), engine::Vec2(0.0f));
     EXPECT_EQ(zoom->CameraZMinMax(), engine::Vec2(0.0f));
     EXPECT_TRUE(db.FindRecipe("RecipeBare")->Composition().empty());
+    EXPECT_EQ(level->GetBlockSetting(), db.FindBlockSetting("BareBelts"));
     EXPECT_FLOAT_EQ(db.FindBlockSetting("BareBelts")->Force(), 0.4f);
     EXPECT_FLOAT_EQ(db.FindBlockSetting("BareBelts")->Acceleration(), 1.0f);
 }
@@ -145,6 +144,12 @@ struct BadFileCase {
 
 class LoadErrors : public testing::TestWithParam<BadFileCase> {};
 
+std::string Repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 TEST_P(LoadErrors, NameTheFileAndLineAndLoadTheRest) {
     const BadFileCase& c = GetParam();
     test::TempAssets assets(test::GoodTree());
@@ -158,7 +163,7 @@ TEST_P(LoadErrors, NameTheFileAndLineAndLoadTheRest) {
     EXPECT_TRUE(found) << "expected " << c.errorFile << ":" << c.line << ": ..." << c.message
                        << "\ngot:" << Describe(errors);
     // One bad file never takes the unrelated assets down.
-    EXPECT_NE(db.FindLevel("Grid"), nullptr);
+    EXPECT_NE(db.FindLevel("Minimal"), nullptr);
     EXPECT_NE(db.FindRecipe("RecipeBare"), nullptr);
 }
 
@@ -177,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"WrongTypeFloat", "levels/x.toml", "name = \"X\"\nconveyorSpeed = true\n",
                     "levels/x.toml", 2, "field \"conveyorSpeed\" must be a number"},
         BadFileCase{"OutOfRange", "levels/x.toml", "name = \"X\"\ngameMoves = 0\n", "levels/x.toml",
-                    2, "must be at least 1"},
+                    2, "field \"gameMoves\" is 0, but must be 1 to 999"},
         BadFileCase{"GridFieldOnPlainLevel", "levels/x.toml", "name = \"X\"\nwidth = 4\n",
                     "levels/x.toml", 2, "belongs to grid levels"},
         BadFileCase{"UnknownKindInLevel", "levels/x.toml",
@@ -210,6 +215,52 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"LayoutOutsideTheFolder", "maps/m.toml",
                     "name = \"M\"\nlevelLD = \"../a.txt\"\n", "maps/m.toml", 2,
                     "must be relative to the asset folder"},
+        BadFileCase{"LongLineOfSpaces", "levels/x.toml", std::string(50000, ' ') + "=\n",
+                    "levels/x.toml", 1, "TOML syntax error"},
+        BadFileCase{"HugeConveyorSpeed", "levels/x.toml", "name = \"X\"\nconveyorSpeed = 3e38\n",
+                    "levels/x.toml", 2, "field \"conveyorSpeed\" is 3e+38, but must be 0.1 to 10"},
+        BadFileCase{"FastConveyorSpeed", "levels/x.toml", "name = \"X\"\nconveyorSpeed = 1e6\n",
+                    "levels/x.toml", 2, "field \"conveyorSpeed\" is 1e+06, but must be 0.1 to 10"},
+        BadFileCase{"StillConveyor", "levels/x.toml", "name = \"X\"\nconveyorSpeed = 0\n",
+                    "levels/x.toml", 2, "field \"conveyorSpeed\" is 0, but must be 0.1 to 10"},
+        BadFileCase{"HugeBeltForce", "blocks/b.toml", "name = \"B\"\nforce = 1e30\n",
+                    "blocks/b.toml", 2, "field \"force\" is 1e+30, but must be 0.05 to 1"},
+        BadFileCase{"HugeBeltAcceleration", "blocks/b.toml", "name = \"B\"\nacceleration = 1e9\n",
+                    "blocks/b.toml", 2, "field \"acceleration\" is 1e+09, but must be 0 to 60"},
+        BadFileCase{"HugeStartBurst", "maps/m.toml", "name = \"M\"\nstartAcceleration = 500\n",
+                    "maps/m.toml", 2, "field \"startAcceleration\" is 500, but must be 0 to 60"},
+        BadFileCase{"LongStartBurst", "maps/m.toml", "name = \"M\"\nstartAccelerationTime = -1\n",
+                    "maps/m.toml", 2, "field \"startAccelerationTime\" is -1, but must be 0 to 10"},
+        BadFileCase{"NoCarrierCap", "levels/x.toml", "name = \"X\"\nmaxEntityUp = 0\n",
+                    "levels/x.toml", 2, "field \"maxEntityUp\" is 0, but must be 1 to 1000"},
+        BadFileCase{"EndlessMoves", "levels/x.toml", "name = \"X\"\ngameMoves = 100000\n",
+                    "levels/x.toml", 2, "field \"gameMoves\" is 100000, but must be 1 to 999"},
+        BadFileCase{"UnreachableMinLink", "levels/x.toml", "name = \"X\"\nminLink = 1000\n",
+                    "levels/x.toml", 2, "field \"minLink\" is 1000, but must be 1 to 20"},
+        BadFileCase{"WideTankSpacing", "levels/x.toml", "name = \"X\"\ntankSpacing = 1e20\n",
+                    "levels/x.toml", 2, "field \"tankSpacing\" is 1e+20, but must be 0 to 10"},
+        BadFileCase{"WideBlockSpacing", "levels/x.toml", "name = \"X\"\nblockSpacing = -3\n",
+                    "levels/x.toml", 2, "field \"blockSpacing\" is -3, but must be 0 to 5"},
+        BadFileCase{"FarZoom", "zooms/z.toml", "name = \"Z\"\ncameraZMinMax = [-1e9, 3]\n",
+                    "zooms/z.toml", 2,
+                    "field \"cameraZMinMax\" is -1e+09, but must be -1000 to 1000"},
+        BadFileCase{"HugeRecipeCount", "recipes/bad.toml",
+                    "name = \"Bad\"\ncomposition = [\n  { kind = \"Carrot\", count = 5000 },\n]\n",
+                    "recipes/bad.toml", 3, "field \"count\" is 5000, but must be 1 to 999"},
+        BadFileCase{"HugeGrid", "levels/x.toml",
+                    "name = \"X\"\ntype = \"LevelDataGrid\"\nwidth = 10000\n", "levels/x.toml", 3,
+                    "field \"width\" is 10000, but must be 1 to 200"},
+        BadFileCase{"TooManyLayoutLines", "layouts/a.txt", Repeat("E,E\n", 201), "layouts/a.txt",
+                    201, "the layout has more than 200 lines; a board is at most 200 x 200 cells"},
+        BadFileCase{"TooManyLayoutColumns", "layouts/a.txt", "\n" + Repeat("E,", 200) + "E\n",
+                    "layouts/a.txt", 2, "line has 201 cells; a board is at most 200 x 200 cells"},
+        BadFileCase{"OversizedLayoutFile", "layouts/a.txt", Repeat("E,E\n", 300000),
+                    "layouts/a.txt", 0, "the file has 1200000 bytes, more than the 1048576"},
+        BadFileCase{"ControlCharacterInLevelName", "levels/x.toml", "name = \"Level\\nTwo\"\n",
+                    "levels/x.toml", 1,
+                    "field \"name\" holds the control character 0x0A; names must be printable"},
+        BadFileCase{"NulInMapName", "maps/m.toml", "name = \"M\\u0000\"\n", "maps/m.toml", 1,
+                    "field \"name\" holds the control character 0x00"},
         BadFileCase{"ListNamesMissingLevel", "level_list.toml",
                     "levels = [\n  \"Alpha\",\n  \"Ghost\",\n]\n", "level_list.toml", 3,
                     "no level named \"Ghost\""}),
@@ -218,7 +269,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AssetDatabaseTest, RefusedLevelLeavesTheListButKeepsItsPlaceInTheFile) {
     test::TempAssets assets(test::GoodTree());
     assets.Write("level_list.toml", "levels = [\"Broken\", \"Alpha\", \"Grid\"]\n");
-    assets.Write("levels/broken.toml", "name = \"Broken\"\nmap = \"MapA\"\nminLink = 1.5\n");
+    assets.Write("levels/broken.toml",
+                 "name = \"Broken\"\nmap = \"MapA\"\nminLink = 1.5\nblockSetting = \"FastBelts\"\n"
+                 "levelRecipe = \"RecipeA\"\n");
     AssetDatabase db;
     const auto errors = db.LoadAll(assets.Dir());
     EXPECT_EQ(db.FindLevel("Broken"), nullptr);
@@ -266,7 +319,8 @@ TEST(AssetDatabaseTest, CollectsEveryProblemOfAFileInLineOrder) {
     std::vector<int> lines;
     for (const LoadError& e : errors)
         if (e.file == assets.Path("levels/x.toml")) lines.push_back(e.line);
-    EXPECT_EQ(lines, (std::vector<int>{2, 3, 4})) << Describe(errors);
+    // The two missing fields belong to the whole file.
+    EXPECT_EQ(lines, (std::vector<int>{0, 0, 2, 3, 4})) << Describe(errors);
 }
 
 TEST(AssetDatabaseTest, UnnamedBrokenLevelIsStillTiedToItsListEntry) {
@@ -309,6 +363,35 @@ TEST(AssetDatabaseTest, LoadedLevelsAreSharedAndMutable) {
     alpha->SetUnlocked(true);
     EXPECT_EQ(engine::Prefs::GetInt("ProgressionData_Alpha__Unlocked"), 1);
     engine::Prefs::Close();
+}
+
+TEST(AssetDatabaseTest, LayoutReachedThroughASymlinkOutsideTheFolderIsRefused) {
+    test::TempAssets outside;
+    outside.Write("secret.txt", "SR,CR,TR\nE,E,E\n");
+    test::TempAssets assets(test::GoodTree());
+    assets.Remove("layouts/a.txt");
+    std::filesystem::create_symlink(outside.Path("secret.txt"), assets.Path("layouts/a.txt"));
+    AssetDatabase db;
+    const auto errors = db.LoadAll(assets.Dir());
+    EXPECT_EQ(db.FindMap("MapA"), nullptr);
+    const bool refused = std::any_of(errors.begin(), errors.end(), [&](const LoadError& e) {
+        return e.ToString() == assets.Path("maps/map_a.toml") +
+                                   ":2: layout path \"layouts/a.txt\" must be relative to the "
+                                   "asset folder and stay inside it";
+    });
+    EXPECT_TRUE(refused) << Describe(errors);
+
+    // A link that stays inside the folder is fine.
+    assets.Remove("layouts/a.txt");
+    assets.Write("layouts/real.txt", "SR,CR,TR\nE,E,E\n");
+    std::filesystem::create_symlink(assets.Path("layouts/real.txt"), assets.Path("layouts/a.txt"));
+    EXPECT_TRUE(db.LoadAll(assets.Dir()).empty());
+    EXPECT_NE(db.FindMap("MapA"), nullptr);
+}
+
+TEST(AssetDatabaseTest, ControlCharactersArePrintedEscapedOnOneLine) {
+    EXPECT_EQ((LoadError{"levels/a.toml", 2, "no level named \"A\nB\x01\""}).ToString(),
+              "levels/a.toml:2: no level named \"A\\x0AB\\x01\"");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -15,10 +17,20 @@ using game::content::CheckLevel;
 using game::content::CheckLevels;
 using game::content::LayoutKeys;
 
+// The text of a good-tree file without the lines that start with `key` (all lines for none).
+std::string Without(const std::string& relative, const std::string& key = {}) {
+    std::ifstream in(test::GoodTree() / relative);
+    std::string text;
+    for (std::string line; std::getline(in, line);)
+        if (key.empty() || line.rfind(key, 0) != 0) text += line + "\n";
+    return text;
+}
+
 TEST(CheckLevelsTest, GoodTreePrintsOneOkLinePerListedLevel) {
     std::ostringstream out;
     EXPECT_TRUE(CheckLevels(test::GoodTree(), out));
-    EXPECT_EQ(out.str(), "ok 0 Alpha 3x2\nok 1 Grid 4x3\n");
+    // A grid level's own width and height size the grid template, never the board.
+    EXPECT_EQ(out.str(), "ok 0 Alpha 3x2\nok 1 Grid 1x2\n");
 }
 
 TEST(CheckLevelsTest, ShippedAssetsPass) {
@@ -35,21 +47,23 @@ TEST(CheckLevelsTest, BrokenLayoutLineIsReportedOnceInItsLevelsPlace) {
     EXPECT_EQ(out.str(), "error " + assets.Path("layouts/a.txt") +
                              ":3: level 0 Alpha: line has 4 cells, more than the 3 of the first "
                              "line (refuses map \"MapA\" and so level \"Alpha\")\n"
-                             "ok 1 Grid 4x3\n");
+                             "ok 1 Grid 1x2\n");
 }
 
 TEST(CheckLevelsTest, BrokenLevelFileAndStrayAssetsAreReported) {
     test::TempAssets assets(test::GoodTree());
     assets.Write("level_list.toml", "levels = [\"Grid\", \"Alpha\", \"Ghost\"]\n");
-    assets.Write("levels/alpha.toml", "name = \"Alpha\"\nmap = \"MapA\"\nmoves = 3\n");
+    const std::string alpha = Without("levels/alpha.toml");
+    const auto movesLine = std::count(alpha.begin(), alpha.end(), '\n') + 1;
+    assets.Write("levels/alpha.toml", alpha + "moves = 3\n");
     assets.Write("recipes/odd.toml", "name = \"Odd\"\ncomposition = 3\n");
     std::ostringstream out;
     EXPECT_FALSE(CheckLevels(assets.Dir(), out));
     EXPECT_EQ(out.str(),
-              "ok 0 Grid 4x3\n"
+              "ok 0 Grid 1x2\n"
               "error " +
-                  assets.Path("levels/alpha.toml") +
-                  ":3: level 1 Alpha: unknown field \"moves\"\n"
+                  assets.Path("levels/alpha.toml") + ":" + std::to_string(movesLine) +
+                  ": level 1 Alpha: unknown field \"moves\"\n"
                   "error " +
                   assets.Path("level_list.toml") +
                   ":1: level 2 Ghost: no level named \"Ghost\"\n"
@@ -59,13 +73,94 @@ TEST(CheckLevelsTest, BrokenLevelFileAndStrayAssetsAreReported) {
                   "integer\n");
 }
 
-TEST(CheckLevelsTest, LevelWithoutLayoutFails) {
+// Levels the game cannot start: check-levels names each at the level's line, and the loader
+// refuses the same level, so the game never lists it.
+struct UnstartableCase {
+    const char* label;
+    std::string file;  // written over the good tree
+    std::string text;
+    int index;  // the listed level that must fail
+    std::string name;
+    std::string place;  // "<file>" or "<file>:<line>", relative to the asset folder
+    std::string message;
+};
+
+class UnstartableLevels : public testing::TestWithParam<UnstartableCase> {};
+
+TEST_P(UnstartableLevels, FailCheckLevelsAndAreLeftOutOfTheList) {
+    const UnstartableCase& c = GetParam();
     test::TempAssets assets(test::GoodTree());
-    assets.Write("level_list.toml", "levels = [\"Minimal\"]\n");
+    assets.Write(c.file, c.text);
     std::ostringstream out;
     EXPECT_FALSE(CheckLevels(assets.Dir(), out));
-    EXPECT_EQ(out.str(), "error " + assets.Path("levels/minimal.toml") +
-                             ": level 0 Minimal: the level has no map, so no layout\n");
+    const std::string line = "error " + (assets.Dir() / c.place).string() + ": level " +
+                             std::to_string(c.index) + " " + c.name + ": " + c.message;
+    EXPECT_NE(out.str().find(line), std::string::npos) << "expected " << line << "\ngot\n"
+                                                       << out.str();
+
+    game::content::AssetDatabase db;
+    db.LoadAll(assets.Dir());
+    EXPECT_EQ(db.FindLevel(c.name), nullptr);
+    EXPECT_EQ(db.MainLevels().Count(), 1);
+    for (const game::LevelData* level : db.MainLevels().LevelDatas())
+        EXPECT_NE(level->Name(), c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnstartableLevels,
+    testing::Values(
+        UnstartableCase{"KeyWithoutBlock", "layouts/a.txt", "SR,XR,TR\r\nE,E,E\r\n", 0, "Alpha",
+                        "layouts/a.txt:1",
+                        "cell 2 \"XR\" has unknown block key 'X' (expected C belt, S spawner, T "
+                        "bin or E filler) (refuses map \"MapA\" and so level \"Alpha\")"},
+        UnstartableCase{"EmptyCellAfterABlankLine", "layouts/a.txt", "SR,CR,TR\n\nE,,E\n", 0,
+                        "Alpha", "layouts/a.txt:3", "cell 2 \"\" is empty"},
+        UnstartableCase{"NoRecipe", "levels/alpha.toml",
+                        Without("levels/alpha.toml", "levelRecipe"), 0, "Alpha",
+                        "levels/alpha.toml", "missing field \"levelRecipe\""},
+        UnstartableCase{"NoBeltSettings", "levels/alpha.toml",
+                        Without("levels/alpha.toml", "blockSetting"), 0, "Alpha",
+                        "levels/alpha.toml", "missing field \"blockSetting\""},
+        UnstartableCase{"NoMap", "levels/alpha.toml", Without("levels/alpha.toml", "map"), 0,
+                        "Alpha", "levels/alpha.toml", "missing field \"map\""},
+        UnstartableCase{"GridLevelWithoutMap", "levels/grid.toml",
+                        Without("levels/grid.toml", "map"), 1, "Grid", "levels/grid.toml",
+                        "missing field \"map\""},
+        UnstartableCase{
+            "MapWithoutZoom", "maps/map_a.toml", Without("maps/map_a.toml", "levelZoom"), 0,
+            "Alpha", "maps/map_a.toml",
+            "missing field \"levelZoom\" (refuses map \"MapA\" and so level \"Alpha\")"},
+        UnstartableCase{"MapWithoutLayout", "maps/map_a.toml",
+                        Without("maps/map_a.toml", "levelLD"), 0, "Alpha", "maps/map_a.toml",
+                        "missing field \"levelLD\" (refuses map \"MapA\" and so level \"Alpha\")"},
+        UnstartableCase{"NothingToSpawn", "levels/alpha.toml",
+                        "name = \"Alpha\"\nblockSetting = \"FastBelts\"\nmap = \"MapA\"\n"
+                        "levelRecipe = \"RecipeBare\"\n",
+                        0, "Alpha", "levels/alpha.toml:4",
+                        "the level has no ingredient kind to spawn: its recipe is empty and "
+                        "\"uselessObj\" names none"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(CheckLevelsTest, AListWithoutLevelsFails) {
+    for (const std::string list : {"levels = []\n", "name = \"Empty\"\n"}) {
+        test::TempAssets assets(test::GoodTree());
+        assets.Write("level_list.toml", list);
+        std::ostringstream out;
+        EXPECT_FALSE(CheckLevels(assets.Dir(), out)) << list;
+        EXPECT_NE(out.str().find("error " + assets.Path("level_list.toml")), std::string::npos)
+            << out.str();
+        EXPECT_NE(out.str().find("the level list names no level"), std::string::npos) << out.str();
+    }
+}
+
+TEST(CheckLevelsTest, ALongLineNeitherCrashesNorHidesTheFile) {
+    test::TempAssets assets(test::GoodTree());
+    assets.Write("levels/alpha.toml", std::string(50000, ' ') + "=\n");
+    std::ostringstream out;
+    EXPECT_FALSE(CheckLevels(assets.Dir(), out));
+    EXPECT_NE(out.str().find(assets.Path("levels/alpha.toml") + ":1: TOML syntax error"),
+              std::string::npos)
+        << out.str();
 }
 
 struct CellCase {

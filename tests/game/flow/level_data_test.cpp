@@ -62,6 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
                                3,
                                2,
                                {{0, 1, "a"}, {2, 1, "c"}, {0, 0, "d"}, {2, 0, "f"}}},
+                    LayoutCase{"ByteOrderMarkIsSkipped",
+                               "\xEF\xBB\xBFSR,TR\r\nE,E\r\n",
+                               2,
+                               2,
+                               {{0, 1, "SR"}, {1, 1, "TR"}, {0, 0, "E"}}},
                     LayoutCase{"SpacesAreKept",
                                " ,SR \n   ",
                                2,
@@ -94,6 +99,33 @@ TEST(LayoutReadingErrors, LongerLineIsRefusedWithItsFileLine) {
     }
 }
 
+TEST(LayoutReading, EachRowKnowsItsFileLine) {
+    const LevelGrid grid = ReadLayout("\xEF\xBB\xBF\na,b\r\n\r\nc,d\r\n\n\ne,f", "l.txt");
+    ASSERT_EQ(grid.Height(), 3);
+    EXPECT_EQ(grid.RowLine(2), 2) << "the top row";
+    EXPECT_EQ(grid.RowLine(1), 4);
+    EXPECT_EQ(grid.RowLine(0), 7);
+}
+
+TEST(LayoutReadingErrors, BoardsAreAtMost200By200) {
+    std::string tall;
+    for (int i = 0; i < 201; ++i) tall += "E\n";
+    std::string wide = "E";
+    for (int i = 0; i < 200; ++i) wide += ",E";
+    EXPECT_EQ(ReadLayout(tall.substr(2), "t.txt").Height(), 200);
+    EXPECT_EQ(ReadLayout(wide.substr(2), "w.txt").Width(), 200);
+    for (const auto& [text, line] : {std::pair{tall, 201}, std::pair{"\n" + wide, 2}}) {
+        try {
+            ReadLayout(text, "big.txt");
+            ADD_FAILURE() << "no error for a board over 200 x 200";
+        } catch (const LayoutError& e) {
+            EXPECT_EQ(e.Line(), line);
+            EXPECT_NE(e.Message().find("a board is at most 200 x 200 cells"), std::string::npos)
+                << e.Message();
+        }
+    }
+}
+
 class LevelDataTest : public testing::Test {
 protected:
     void SetUp() override { engine::Prefs::OpenInMemory(); }
@@ -120,6 +152,20 @@ TEST_F(LevelDataTest, InitializeReadsTheMapsLayoutEveryTime) {
     level.Initialize();
     EXPECT_EQ(level.Width(), 1);
     EXPECT_EQ(level.LevelArray.At(0, 0), "q");
+}
+
+TEST_F(LevelDataTest, AGridLevelsOwnSizeNeverReplacesTheLayoutsSize) {
+    game::MapSetting map = MapWithText("a,b,c\nd,e,f");
+    game::LevelDataGrid grid;
+    grid.width = 7;
+    grid.height = 9;
+    grid._map = &map;
+    grid.Initialize();
+    const LevelData& level = grid;
+    EXPECT_EQ(level.Width(), 3) << "the board's size is the layout's";
+    EXPECT_EQ(level.Height(), 2);
+    EXPECT_EQ(grid.Width(), 7) << "the grid template's size stays the level's own";
+    EXPECT_EQ(grid.Height(), 9);
 }
 
 TEST_F(LevelDataTest, InitializeWithoutLayoutKeepsTheGrid) {

@@ -70,12 +70,69 @@ TEST_F(LevelLoaderTest, ResumesTheLevelPlayedLastAndReportsAnIndexOutsideTheList
     Launch();
     EXPECT_EQ(loader->CurrentLevelData(), &levels[2]);
 
-    engine::Prefs::SetInt("LastLoadedLevelIndex", -1);
+}
+
+TEST_F(LevelLoaderTest, AStoredIndexOutsideTheListFallsBackToTheFirstUnlockedLevel) {
+    // The list shrank (a level was refused) or the index came from elsewhere.
+    for (const int stored : {-1, 3, 40}) {
+        engine::Prefs::SetInt("LastLoadedLevelIndex", stored);
+        Launch();
+        EXPECT_EQ(loader->CurrentLevelData(), &levels[0]) << "stored " << stored;
+        EXPECT_EQ(LevelLoader::LastLoadedLevelIndex(), 0);
+    }
+
+    // With no level at all there is nothing to fall back to.
+    LevelDataContainer empty;
+    scene.reset();
+    ProcessStateReset::ResetAll();
+    scene = std::make_unique<engine::Scene>();
+    scene->CreateObject("GameManager").AddComponent<GameManager>(GameState::InGame);
+    loader = &scene->CreateObject("LevelLoader").AddComponent<LevelLoader>(&empty);
     engine::log::Capture capture;
-    Launch();
+    scene->Start();
     EXPECT_EQ(loader->CurrentLevelData(), nullptr);
     EXPECT_EQ(capture.Count(Level::Error, "Did not find an unlocked level in the level list."), 1);
     EXPECT_EQ(GameManager::CurrentState(), GameState::InGame) << "the initial state still holds";
+}
+
+TEST_F(LevelLoaderTest, ALevelListedTwiceContinuesFromThePositionPlayed) {
+    levels.container.levels = {&levels[0], &levels[1], &levels[0], &levels[2]};
+    engine::Prefs::SetInt("LastLoadedLevelIndex", 2);
+    Launch();
+    ASSERT_EQ(loader->CurrentLevelData(), &levels[0]);
+    EventTestAccess::Raise(InGameRestartButton::Clicked);
+    EXPECT_EQ(LevelLoader::LastLoadedLevelIndex(), 2) << "a restart keeps the position";
+
+    Win(levels[0]);
+    EXPECT_TRUE(levels[2].Unlocked()) << "the entry after position 2 is unlocked";
+    ASSERT_FALSE(analytics->reports.empty());
+    EXPECT_EQ(analytics->reports.back().levelName, "2_Level_01");
+    Continue();
+    EXPECT_EQ(recorder->loads.back(), &levels[2]);
+    EXPECT_EQ(LevelLoader::LastLoadedLevelIndex(), 3);
+
+    // Played from the start of the list, the same level continues to position 1.
+    engine::Prefs::SetInt("LastLoadedLevelIndex", 0);
+    Launch();
+    Win(levels[0]);
+    Continue();
+    EXPECT_EQ(recorder->loads.back(), &levels[1]);
+}
+
+TEST_F(LevelLoaderTest, ALoadThatFailsIsNotStoredAsTheLevelPlayedLast) {
+    Launch();
+    struct Breaker {
+        LevelData* broken;
+        void On(LevelData* level) {
+            if (level == broken) throw std::runtime_error("the board cannot be built");
+        }
+    } breaker{&levels[1]};
+    auto cb = engine::Callback<void(LevelData*)>::Bind<&Breaker::On>(&breaker);
+    LevelLoader::OnLoadLevelData.Subscribe(cb);
+    EXPECT_THROW(Continue(), std::runtime_error);
+    LevelLoader::OnLoadLevelData.Unsubscribe(cb);
+    EXPECT_EQ(LevelLoader::LastLoadedLevelIndex(), 0);
+    EXPECT_EQ(loader->CurrentLevelData(), &levels[0]);
 }
 
 TEST_F(LevelLoaderTest, WinningUnlocksTheNextLevelAdvancesProgressOnceAndReports) {

@@ -178,7 +178,8 @@ TEST(GenerateLevelsCommandTest, WarnsWhenARenameTakesTheNameOfAnotherLevel) {
     flow = std::regex_replace(flow, std::regex("difficultyFlow = \\[.*\\]"),
                               "difficultyFlow = [\"Hard\"]");
     assets.Write(kFlowFile, flow);
-    assets.Write("levels/spare.toml", "name = \"Level01_Hard\"\n");
+    assets.Write("levels/spare.toml", "name = \"Level01_Hard\"\nmap = \"Map01_Snake\"\n"
+                                      "levelRecipe = \"Recipe01_Carrots\"\nblockSetting = \"Belts\"\n");
     const Outcome run = Generate(assets.Dir(), 1);
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_NE(run.errors.find("warning: level \"Level01_Easy\" (" +

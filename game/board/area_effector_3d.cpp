@@ -1,6 +1,7 @@
 #include "game/board/area_effector_3d.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/game_time.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
@@ -10,6 +11,7 @@
 #include "game/flow/block_setting.h"
 #include "game/flow/level_data.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -104,7 +106,12 @@ bool AreaEffector3D::DragToCenter(engine::Transform& carrier, engine::RigidBody&
         carrier.SetPosition(position);
         return false;
     }
-    body.SetVelocity(-(d / std::fabs(d)) * lateral * Speed());
+    // Never past the line in one step: at start-burst speeds a full-speed step is far wider than
+    // the tolerance, so carriers would swing across the line, queue there and, once the belts
+    // slow, settle onto the same point in a stack.
+    const float step = Time().fixedDeltaTime;
+    const float speed = step > 0.0f ? std::min(Speed(), std::fabs(d) / step) : Speed();
+    body.SetVelocity(-(d / std::fabs(d)) * lateral * speed);
     return true;
 }
 

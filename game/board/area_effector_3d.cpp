@@ -36,6 +36,14 @@ std::pair<Attachment*, engine::RigidBody*> DrivenCarrier(const LevelBlock& block
     return {carrier, body};
 }
 
+float CentringSpeed(float speed, float offset, float step) {
+    // At start-burst speeds a full-speed step is far wider than the centring tolerance: carriers
+    // would swing across the centre, queue there and, once the belts slow, settle onto the same
+    // point in a stack.
+    if (!(step > 0.0f)) return speed;
+    return std::min(speed, std::fabs(offset) / step);
+}
+
 Vec3 AreaEffector3D::PushVector(Direction d) {
     switch (d) {
         case Direction::Up: return {0.0f, 0.0f, 1.0f};
@@ -106,12 +114,8 @@ bool AreaEffector3D::DragToCenter(engine::Transform& carrier, engine::RigidBody&
         carrier.SetPosition(position);
         return false;
     }
-    // Never past the line in one step: at start-burst speeds a full-speed step is far wider than
-    // the tolerance, so carriers would swing across the line, queue there and, once the belts
-    // slow, settle onto the same point in a stack.
-    const float step = Time().fixedDeltaTime;
-    const float speed = step > 0.0f ? std::min(Speed(), std::fabs(d) / step) : Speed();
-    body.SetVelocity(-(d / std::fabs(d)) * lateral * speed);
+    body.SetVelocity(-(d / std::fabs(d)) * lateral *
+                     CentringSpeed(Speed(), d, Time().fixedDeltaTime));
     return true;
 }
 

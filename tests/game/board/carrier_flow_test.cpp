@@ -103,6 +103,20 @@ TEST_F(CarrierFlowTest, AtBurstSpeedACarrierOffCentreReachesTheLineWithoutSwingi
     EXPECT_NEAR(carrier->rb->Velocity().z, 18.0f, 1e-3f) << "pushed along the belt at full speed";
 }
 
+TEST_F(CarrierFlowTest, AtBurstSpeedABinThrowsEachCarrierInsteadOfQueueingThem) {
+    belts.SetAcceleration(45.0f);
+    Load("SR,TR\n");
+    int thrown = 0;
+    auto count = [&](Attachment*) { ++thrown; };
+    Attachment::Throwed.Add(engine::Callback<void(Attachment*)>::Of(&count));
+    scene.Advance(1.0f);
+    Attachment::Throwed.Remove(engine::Callback<void(Attachment*)>::Of(&count));
+    // A carrier crosses the spawner and the bin in a few steps of 0.36: far more than one per
+    // tenth of a second leave the board, and no more than two are ever on it.
+    EXPECT_GT(thrown, 10);
+    EXPECT_LE(spawning->spawnedAttach.size(), 2u);
+}
+
 TEST_F(CarrierFlowTest, BeltTurnsAndModelsFollowTheCellString) {
     Load("CR2,CR1,CR,CU,CX\n", false);
     auto belt = [this](int i) { return static_cast<AreaEffector3D*>(board->blocks[static_cast<std::size_t>(i)].Get()); };

@@ -106,14 +106,11 @@ TEST_F(CarrierFlowTest, AtBurstSpeedACarrierOffCentreReachesTheLineWithoutSwingi
 TEST_F(CarrierFlowTest, AtBurstSpeedABinThrowsEachCarrierInsteadOfQueueingThem) {
     belts.SetAcceleration(45.0f);
     Load("SR,TR\n");
-    int thrown = 0;
-    auto count = [&](Attachment*) { ++thrown; };
-    Attachment::Throwed.Add(engine::Callback<void(Attachment*)>::Of(&count));
+    testing::ThrowCount bin;
     scene.Advance(1.0f);
-    Attachment::Throwed.Remove(engine::Callback<void(Attachment*)>::Of(&count));
     // A carrier crosses the spawner and the bin in a few steps of 0.36: far more than one per
     // tenth of a second leave the board, and no more than two are ever on it.
-    EXPECT_GT(thrown, 10);
+    EXPECT_GT(bin.thrown, 10);
     EXPECT_LE(spawning->spawnedAttach.size(), 2u);
 }
 

@@ -76,6 +76,9 @@ private:
     Vec3 shapeDims_{-1.0f};  // half extents (box) or radius in x (sphere) now in use
     std::uint64_t syncedStamp_ = 0;
     std::uint32_t serial_ = 0;  // registration order; 0 while unregistered
+    // The serial of its latest registration, kept once it leaves: a leave owed to its earlier
+    // life is told apart from its next one.
+    std::uint32_t life_ = 0;
     int syncedLayer_ = -1;
     bool placedTrigger_ = false;
     bool geometryDirty_ = true;

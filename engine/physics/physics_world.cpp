@@ -278,6 +278,7 @@ void PhysicsWorld::Register(Collider& c) {
     c.world_ = this;
     c.serial_ = nextSerial_++;
     if (nextSerial_ == 0) nextSerial_ = 1;
+    c.life_ = c.serial_;
     c.body_ = nullptr;
     c.placement_ = Collider::Placement::None;
     c.needsResolve_ = true;
@@ -294,10 +295,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     for (Overlap& o : overlaps_) {
         if (o.dead || (o.a != &c && o.b != &c)) continue;
         o.dead = true;
-        if (o.announcedA || o.announcedB) {
-            leaves_.push_back(
-                Leave{Ref<Collider>(o.a), Ref<Collider>(o.b), o.announcedA, o.announcedB, false});
-        }
+        if (o.announcedA || o.announcedB) leaves_.push_back(LeaveOf(o));
     }
     c.world_ = nullptr;
     c.serial_ = 0;
@@ -738,9 +736,7 @@ void PhysicsWorld::UpdateOverlaps() {
             continue;
         }
         if (j >= found_.size() || (i < overlaps_.size() && overlaps_[i].key < found_[j].key)) {
-            const Overlap& old = overlaps_[i++];
-            stepLeaves_.push_back(Leave{Ref<Collider>(old.a), Ref<Collider>(old.b), old.announcedA,
-                                        old.announcedB, false});
+            stepLeaves_.push_back(LeaveOf(overlaps_[i++]));
         } else if (i >= overlaps_.size() || found_[j].key < overlaps_[i].key) {
             events_.push_back(Event{Phase::Enter, j++});
         } else {
@@ -787,18 +783,32 @@ void PhysicsWorld::DeliverEvents() {
     --delivering_;
 }
 
+PhysicsWorld::Leave PhysicsWorld::LeaveOf(const Overlap& o) {
+    Leave leave{Ref<Collider>(o.a), Ref<Collider>(o.b), o.announcedA, o.announcedB, false};
+    leave.lifeA = o.a->life_;
+    leave.lifeB = o.b->life_;
+    return leave;
+}
+
+bool PhysicsWorld::SameLives(const Leave& leave) {
+    const Collider* a = leave.a.Get();
+    const Collider* b = leave.b.Get();
+    return a != nullptr && b != nullptr && a->life_ == leave.lifeA && b->life_ == leave.lifeB;
+}
+
 void PhysicsWorld::DeliverLeave(Leave& leave) {
     for (int side = 0; side < 2; ++side) {
         if (!(side == 0 ? leave.toA : leave.toB)) continue;
-        Collider* receiver = (side == 0 ? leave.a : leave.b).Get();
-        if (receiver == nullptr) continue;
-        GameObject& object = receiver->Object();
+        // A pooled object taken again, or a collider switched off and on, is not told about the
+        // life it had before; nor is anyone told about that life as if it were the new one.
+        if (!SameLives(leave)) return;
+        GameObject& object = (side == 0 ? leave.a : leave.b)->Object();
         if (!CallbackDispatch::HearsTriggerLeave(object)) continue;
         for (std::size_t k = 0;; ++k) {
-            // A callback may have destroyed either collider.
+            // A callback may have destroyed either collider, or given either a new life.
+            if (!SameLives(leave) || !Eligible(object)) break;
             Collider* a = leave.a.Get();
             Collider* b = leave.b.Get();
-            if (a == nullptr || b == nullptr || !Eligible(object)) break;
             if (k >= object.Components().size()) break;
             Component& comp = *object.Components()[k];
             if (comp.IsActiveAndEnabled())

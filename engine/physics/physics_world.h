@@ -116,6 +116,10 @@ private:
         bool toA = true;
         bool toB = true;
         bool done = false;
+        // The registrations the overlap was between; a side registered again since is another
+        // life, and the leave is dropped.
+        std::uint32_t lifeA = 0;
+        std::uint32_t lifeB = 0;
     };
 
     void Register(Collider& collider);
@@ -141,6 +145,8 @@ private:
     void DeliverEvents();
     void DeliverLeaves(const GameObject* onlyFor);
     void DeliverLeave(Leave& leave);
+    static Leave LeaveOf(const Overlap& o);
+    static bool SameLives(const Leave& leave);
     void CleanContacts(btCollisionObject& object);
     bool LayersCollideObjects(const btCollisionObject& a, const btCollisionObject& b) const;
 

@@ -1,6 +1,7 @@
 #include "game/board/area_effector_3d.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/game_time.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
@@ -10,6 +11,7 @@
 #include "game/flow/block_setting.h"
 #include "game/flow/level_data.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -32,6 +34,14 @@ std::pair<Attachment*, engine::RigidBody*> DrivenCarrier(const LevelBlock& block
     Attachment* carrier = other.Object().GetComponent<Attachment>();
     if (carrier == nullptr || carrier->GetLevelBlock() != &block) return {nullptr, nullptr};
     return {carrier, body};
+}
+
+float CentringSpeed(float speed, float offset, float step) {
+    // At start-burst speeds a full-speed step is far wider than the centring tolerance: carriers
+    // would swing across the centre, queue there and, once the belts slow, settle onto the same
+    // point in a stack.
+    if (!(step > 0.0f)) return speed;
+    return std::min(speed, std::fabs(offset) / step);
 }
 
 Vec3 AreaEffector3D::PushVector(Direction d) {
@@ -104,7 +114,8 @@ bool AreaEffector3D::DragToCenter(engine::Transform& carrier, engine::RigidBody&
         carrier.SetPosition(position);
         return false;
     }
-    body.SetVelocity(-(d / std::fabs(d)) * lateral * Speed());
+    body.SetVelocity(-(d / std::fabs(d)) * lateral *
+                     CentringSpeed(Speed(), d, Time().fixedDeltaTime));
     return true;
 }
 

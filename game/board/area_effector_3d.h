@@ -55,5 +55,8 @@ private:
 void RegisterCarrier(LevelBlock& block, engine::Collider& other);
 // The carrier driven by `block`, with its body, or nulls.
 std::pair<Attachment*, engine::RigidBody*> DrivenCarrier(const LevelBlock& block, engine::Collider& other);
+// The speed of a pull towards a centre `offset` away: `speed`, but never so fast that one physics
+// step of `step` seconds carries the carrier past the centre.
+float CentringSpeed(float speed, float offset, float step);
 
 }  // namespace game

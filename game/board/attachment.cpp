@@ -14,6 +14,7 @@ namespace game {
 using engine::RigidBodyConstraints;
 
 void Attachment::Initialize() {
+    ++life_;
     engine::RigidBody* body = rb.Get();
     if (body == nullptr) return;
     body->SetUseGravity(false);
@@ -48,6 +49,7 @@ void Attachment::ThrowAttach() {
 }
 
 void Attachment::DespawnSelf() {
+    ++life_;
     blockPath.clear();
     GetScene().Pool().Despawn(Object());
 }

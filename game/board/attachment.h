@@ -4,6 +4,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -34,6 +35,12 @@ public:
     // Announces the throw, then hands the carrier back to the spawning manager.
     void ThrowAttach();
     void DespawnSelf();
+    // Counts the carrier's lives (each release from the pool and each return to it), so that
+    // a PooledRef tells this carrier from the next one made of the same pooled object.
+    std::uint32_t Life() const { return life_; }
+
+private:
+    std::uint32_t life_ = 0;
 };
 
 }  // namespace game

@@ -92,11 +92,6 @@ void Item::ResetItem() {
     if (engine::Collider* c = tankCollider.Get()) c->SetEnabled(false);
 }
 
-Item* Item::StillThe(const engine::Ref<Item>& item, std::uint32_t life) {
-    Item* i = item.Get();
-    return i != nullptr && i->life_ == life ? i : nullptr;
-}
-
 void Item::DespawnSelf() {
     ResetItem();
     GetScene().Pool().Despawn(Object());
@@ -159,7 +154,7 @@ void Item::ShowItem(bool show) {
 }
 
 void Item::SetAttach(Attachment* newAttach) {
-    attach = engine::Ref<Attachment>(newAttach);
+    attach = newAttach;
     if (newAttach == nullptr) {
         SpawningManager* spawning = SpawningManager::Instance();
         GetTransform().SetParent(spawning != nullptr ? &spawning->GetTransform() : nullptr, true);
@@ -174,6 +169,10 @@ void Item::SetAttach(Attachment* newAttach) {
 
 void Item::ThrowItem(Attachment* throwedAttach) {
     if (attach.Get() != throwedAttach || followAttach) return;
+    ThrowAway();
+}
+
+void Item::ThrowAway() {
     SetLayer(Object(), engine::layers::IgnoreRaycast);
     SetAttach(nullptr);
     KillMotion();
@@ -215,7 +214,7 @@ Item* Item::ReplaceItem(ItemType type) {
         }
     }
     SetAttach(nullptr);
-    attach = engine::Ref<Attachment>(carrier);
+    attach = carrier;
     followAttach = carrier != nullptr;
     return replacement;
 }
@@ -286,13 +285,12 @@ void Item::ThrowToTank(const Vec3& destination, Item* replacement) {
     const float time = s.MoveTime();
     engine::Tween scale = tweens.Scale(t, t.LocalScale() * s.ScaleFactor(), time);
     Eased(scale, s.ScaleEase());
-    engine::Ref<Item> next(replacement);
-    const std::uint32_t nextLife = LifeOf(replacement);
+    PooledRef<Item> next(replacement);
     moveSequence.Append(MoveGlobalCurve(destination, time))
         .Join(tweens.LocalRotate(t, Vec3(-360.0f, 0.0f, 0.0f), time, engine::RotateMode::FastBeyond360))
         .Join(scale)
-        .OnComplete([this, next, nextLife] {
-            if (Item* r = StillThe(next, nextLife)) r->ShowItem(true);
+        .OnComplete([this, next] {
+            if (Item* r = next.Get()) r->ShowItem(true);
             inTank = true;
             TankPhysic();
         });
@@ -312,16 +310,15 @@ void Item::PopItem(Item* replacement) {
     const ItemSetting& s = itemSetting != nullptr ? *itemSetting : defaults;
     engine::Tween shrink = tweens.Scale(GetTransform(), Vec3(0.0f), s.BonusScaleTime());
     Eased(shrink, s.BonusScaleEase());
-    engine::Ref<Item> next(replacement);
-    const std::uint32_t nextLife = LifeOf(replacement);
+    PooledRef<Item> next(replacement);
     moveSequence
-        .AppendCallback([this, next, nextLife] {
-            Item* r = StillThe(next, nextLife);
+        .AppendCallback([this, next] {
+            Item* r = next.Get();
             if (r != nullptr && r->attach) GetTransform().SetPosition(r->attach->GetTransform().Position());
         })
         .Append(shrink)
-        .OnComplete([this, next, nextLife] {
-            if (Item* r = StillThe(next, nextLife)) r->ShowItem(true);
+        .OnComplete([this, next] {
+            if (Item* r = next.Get()) r->ShowItem(true);
             if (SpawningManager* spawning = SpawningManager::Instance()) {
                 spawning->DeSpawnItem(*this);
             } else {
@@ -357,15 +354,22 @@ void Item::SpawnAnimation(const Vec3& startPos, Attachment* newAttach, RandomSpa
     t.SetLocalScale(Vec3(0.0f));
     moveSequence.Kill();
     engine::TweenSystem& tweens = engine::TweenSystem::Of(GetScene());
-    engine::Ref<Attachment> carrier(newAttach);
+    PooledRef<Attachment> carrier(newAttach);
     engine::Ref<RandomSpawn> from(spawner);
     moveSequence = tweens.Sequence();
     moveSequence.SetTarget(engine::Ref<engine::Tracked>(&Object()));
     moveSequence.Append(tweens.MoveY(t, 0.5f, 0.3f))
         .Join(tweens.Scale(t, Vec3(kBoardScale), 0.3f))
         .OnComplete([this, carrier, from] {
-            SetAttach(carrier.Get());
             if (RandomSpawn* s = from.Get()) s->attachPlatform(nullptr);
+            // A carrier that reached a bin while its ingredient rose is gone (or already released
+            // again as another carrier): the ingredient goes the way it would have gone with it.
+            Attachment* settleOn = carrier.Get();
+            if (settleOn == nullptr) {
+                ThrowAway();
+                return;
+            }
+            SetAttach(settleOn);
             SetLayer(Object(), engine::layers::Item);
         });
 }

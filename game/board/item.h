@@ -5,7 +5,9 @@
 #include "engine/core/template.h"
 #include "engine/math/math.h"
 #include "engine/tween/tween.h"
+#include "game/board/attachment.h"
 #include "game/board/item_type.h"
+#include "game/board/pooled_ref.h"
 
 #include <cstdint>
 
@@ -17,7 +19,6 @@ class RigidBody;
 
 namespace game {
 
-class Attachment;
 class ItemSetting;
 class PlateManager;
 class RandomSpawn;
@@ -41,7 +42,8 @@ public:
     engine::Sequence moveSequence;
     engine::Tween scaleTween;
     bool inTank = false;
-    engine::Ref<Attachment> attach;
+    // Empty once the carrier has gone back to the pool, even when the pool has taken it again.
+    PooledRef<Attachment> attach;
 
     // Called right after the ingredient is taken from the pool.
     void Initialize(ItemType _itemType, const ItemSetting* _itemSetting);
@@ -63,6 +65,8 @@ public:
     void PopItem(Item* replacement);
     // Rises out of a spawner, then settles on the new carrier.
     void SpawnAnimation(const engine::Vec3& startPos, Attachment* newAttach, RandomSpawn* spawner);
+    // Counts resets (each release from the pool and each return to it); see PooledRef.
+    std::uint32_t Life() const { return life_; }
 
 protected:
     void OnActivate() override;
@@ -80,12 +84,9 @@ private:
     // An effect from the pool at `position`, tinted with the ingredient's colour.
     void SpawnEffect(const engine::Template* effect, const engine::Vec3& position);
     void KillMotion();
-    // The replacement seen later, or none once its life on the board has ended (a pooled
-    // ingredient taken again is another ingredient).
-    static Item* StillThe(const engine::Ref<Item>& item, std::uint32_t life);
-    static std::uint32_t LifeOf(const Item* item) { return item != nullptr ? item->life_ : 0; }
+    // Off the board with a shrink, a drop and a turn, then back to the pool.
+    void ThrowAway();
     engine::RoutineHandle reenableLink_;
-    // Counts resets.
     std::uint32_t life_ = 0;
 };
 

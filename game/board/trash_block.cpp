@@ -1,6 +1,7 @@
 #include "game/board/trash_block.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/game_time.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
@@ -48,7 +49,9 @@ void TrashBlock::OnTriggerStay(engine::Collider& other) {
         return;
     }
     const float speed = blockSetting != nullptr ? blockSetting->Force() * blockSetting->Acceleration() : 0.0f;
-    body->SetVelocity(-(sx * engine::vec3::Right + sz * engine::vec3::Forward) * speed);
+    const float step = Time().fixedDeltaTime;
+    body->SetVelocity(-(sx * CentringSpeed(speed, dx, step) * engine::vec3::Right +
+                        sz * CentringSpeed(speed, dz, step) * engine::vec3::Forward));
 }
 
 void EmptyBlock::DespawnSelf() { GetScene().Pool().Despawn(Object()); }

@@ -23,6 +23,22 @@
 
 namespace game::testing {
 
+// Counts the carriers thrown away while it lives.
+class ThrowCount {
+public:
+    ThrowCount() { Attachment::Throwed.Add(Listener()); }
+    ~ThrowCount() { Attachment::Throwed.Remove(Listener()); }
+    ThrowCount(const ThrowCount&) = delete;
+    ThrowCount& operator=(const ThrowCount&) = delete;
+    int thrown = 0;
+
+private:
+    void OnThrowed(Attachment*) { ++thrown; }
+    engine::Callback<void(Attachment*)> Listener() {
+        return engine::Callback<void(Attachment*)>::Bind<&ThrowCount::OnThrowed>(this);
+    }
+};
+
 // A scene with the board managers over the real block, carrier and ingredient templates, and one
 // level whose layout each test chooses.
 class BoardFixture : public ::testing::Test {

@@ -188,6 +188,58 @@ INSTANTIATE_TEST_SUITE_P(Removals, TriggerRemovalTest,
                          ::testing::Values(Removal::SwitchOff, Removal::Despawn, Removal::Destroy),
                          RemovalName);
 
+// Where a pooled object taken again between two steps stands in its new life.
+struct RebirthCase {
+    const char* name;
+    bool zoneReborn;  // the zone is taken again rather than the carrier
+    bool inside;      // the new life starts inside the other collider
+};
+
+class TriggerRebirthTest : public PhysicsScene,
+                           public ::testing::WithParamInterface<RebirthCase> {};
+
+TEST_P(TriggerRebirthTest, ALeaveOwedToAFormerLifeIsNeverDeliveredToTheNewOne) {
+    const RebirthCase& c = GetParam();
+    const engine::Template zoneTemplate{"zone", [](engine::GameObject& root) {
+                                            auto& box = root.AddComponent<engine::BoxCollider>();
+                                            box.SetSize(Vec3(2));
+                                            box.SetTrigger(true);
+                                            root.AddComponent<TriggerLog>();
+                                        }};
+    engine::GameObject& zone = scene.Pool().Spawn(zoneTemplate, Vec3(0), engine::QuatIdentity());
+    engine::GameObject& carrier =
+        scene.Pool().Spawn(kCarrier, Vec3(0.5f, 0, 0), engine::QuatIdentity());
+    auto& zoneLog = *zone.GetComponent<TriggerLog>();
+    auto& carrierLog = *carrier.GetComponent<TriggerLog>();
+    scene.Advance(0.1f, 50.0f);
+    ASSERT_EQ(zoneLog.Phases(), "ES");
+    ASSERT_EQ(carrierLog.Phases(), "ES");
+    zoneLog.entries.clear();
+    carrierLog.entries.clear();
+
+    // One handler returns the object to the pool and takes it again, as a level reload does.
+    engine::GameObject& reborn = c.zoneReborn ? zone : carrier;
+    const engine::Template& from = c.zoneReborn ? zoneTemplate : kCarrier;
+    const Vec3 at = c.inside ? PositionOf(reborn) : Vec3(0, 0, 20);
+    scene.Pool().Despawn(reborn);
+    ASSERT_EQ(&scene.Pool().Spawn(from, at, engine::QuatIdentity()), &reborn);
+    scene.Advance(0.1f, 50.0f);
+
+    EXPECT_EQ(zoneLog.Count('L'), 0) << zoneLog.Phases();
+    EXPECT_EQ(carrierLog.Count('L'), 0) << carrierLog.Phases();
+    // What the new life meets, it enters as new.
+    EXPECT_EQ(zoneLog.Phases(), c.inside ? "ES" : "");
+    EXPECT_EQ(carrierLog.Phases(), c.inside ? "ES" : "");
+    EXPECT_EQ(world.OverlapCount(), c.inside ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rebirths, TriggerRebirthTest,
+                         ::testing::Values(RebirthCase{"CarrierElsewhere", false, false},
+                                           RebirthCase{"CarrierInPlace", false, true},
+                                           RebirthCase{"ZoneElsewhere", true, false},
+                                           RebirthCase{"ZoneInPlace", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 enum class BinAction { Despawn, Destroy, DestroyImmediate, SwitchOff };
 
 // Throws away whatever carrier stays in it, the way a bin does.

@@ -4,6 +4,8 @@
 #include "engine/render/mesh_filter.h"
 #include "game/board/area_effector_3d.h"
 
+#include <algorithm>
+
 namespace game {
 namespace {
 
@@ -84,6 +86,32 @@ TEST_F(CarrierFlowTest, ACarrierOffCentreIsPulledSidewaysFirst) {
     scene.Advance(1.0f);
     EXPECT_NEAR(carrier->GetTransform().Position().x, board->blocks[0]->GetTransform().Position().x, 1e-4f);
     EXPECT_NEAR(carrier->rb->Velocity().z, 0.56f, 1e-4f);
+}
+
+TEST_F(CarrierFlowTest, AtBurstSpeedACarrierOffCentreReachesTheLineWithoutSwingingPastIt) {
+    Load("CU\nCU\nCU\nCU\n", false);
+    belts.SetAcceleration(45.0f);  // 18 units per second: 0.36 per physics step
+    const float lineX = board->blocks[0]->GetTransform().Position().x;
+    Attachment* carrier = spawning->SpawnAttachment(Vec3(lineX + 0.3f, 0, 0), nullptr);
+    float lowest = 1.0f;
+    for (int step = 0; step < 6; ++step) {
+        scene.Advance(0.02f, 50.0f);
+        lowest = std::min(lowest, carrier->GetTransform().Position().x - lineX);
+    }
+    EXPECT_GE(lowest, -1e-4f) << "crossed the centre line";
+    EXPECT_NEAR(carrier->GetTransform().Position().x, lineX, 1e-4f);
+    EXPECT_NEAR(carrier->rb->Velocity().z, 18.0f, 1e-3f) << "pushed along the belt at full speed";
+}
+
+TEST_F(CarrierFlowTest, AtBurstSpeedABinThrowsEachCarrierInsteadOfQueueingThem) {
+    belts.SetAcceleration(45.0f);
+    Load("SR,TR\n");
+    testing::ThrowCount bin;
+    scene.Advance(1.0f);
+    // A carrier crosses the spawner and the bin in a few steps of 0.36: far more than one per
+    // tenth of a second leave the board, and no more than two are ever on it.
+    EXPECT_GT(bin.thrown, 10);
+    EXPECT_LE(spawning->spawnedAttach.size(), 2u);
 }
 
 TEST_F(CarrierFlowTest, BeltTurnsAndModelsFollowTheCellString) {

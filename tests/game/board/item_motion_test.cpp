@@ -349,5 +349,71 @@ TEST_F(ItemMotionTest, AThrownCarrierTakesItsHiddenReplacementNotTheIngredientOn
     EXPECT_TRUE(Hidden(*other)) << "the landing shows no ingredient but its own replacement";
 }
 
+// The last ingredient before a bin is linked: its carrier is thrown while the ingredient still
+// follows it, and the pool hands the carrier out again at once.
+TEST_F(ItemMotionTest, ALeavingIngredientLetsGoOfItsCarrierOnceTheCarrierIsThrown) {
+    Item* item = Link(1).front();
+    ASSERT_NE(item, nullptr);
+    Attachment* carrier = item->attach.Get();
+    item->Clicked(Vec3(0.0f, 0.5f, 6.0f), 0, 10, false, false);  // a long pre-match
+    scene.Advance(0.1f);
+    ASSERT_TRUE(item->followAttach);
+    const Vec3 before = item->GetTransform().Position();
+
+    carrier->ThrowAttach();
+    Attachment* next = spawning->SpawnAttachment(Vec3(-6.0f, 0.0f, 3.0f), nullptr);
+    ASSERT_EQ(next, carrier) << "the pool reuses the thrown carrier";
+    scene.Advance(0.2f);
+    ASSERT_TRUE(item->followAttach) << "still in its pre-match";
+    EXPECT_EQ(item->attach.Get(), nullptr) << "a carrier in its next life is another carrier";
+    const Vec3 after = item->GetTransform().Position();
+    EXPECT_NEAR(after.x, before.x, 1e-4f) << "it must not jump to the carrier's new place";
+    EXPECT_NEAR(after.z, before.z, 1e-4f);
+}
+
+// On a board as short as "SR,TR" at start-burst speed each carrier is in the bin before its
+// ingredient has finished rising onto it: no ingredient may ever settle on a carrier, whether
+// the carrier is back in the pool or already taken again for the next release.
+TEST_F(ItemMotionTest, AnIngredientWhoseCarrierWasThrownWhileItRoseNeverSettlesOnACarrier) {
+    belts.SetAcceleration(45.0f);
+    Load("SR,TR\n");
+    testing::ThrowCount bin;
+    int settledAt = -1;  // the first frame with an ingredient on a carrier
+    for (int frame = 0; frame < 120 && settledAt < 0; ++frame) {
+        scene.Advance(1.0f / 60.0f);
+        for (auto& ref : spawning->spawnedItems) {
+            const engine::Transform* parent = ref->GetTransform().Parent();
+            if (ref->attach || (parent != nullptr && parent->Owner().GetComponent<Attachment>()))
+                settledAt = frame;
+        }
+    }
+    EXPECT_EQ(settledAt, -1) << "an ingredient settled on a thrown carrier";
+    EXPECT_GT(bin.thrown, 10);
+    // Those that rose are thrown off the board after their carriers: what is listed is rising
+    // or falling, never piling up.
+    EXPECT_LE(spawning->GetItemCount(), 12);
+}
+
+// The same, one carrier at a time: a bin takes the carrier while its ingredient rises.
+TEST_F(ItemMotionTest, AnIngredientRisingOntoAThrownCarrierIsThrownAwayAfterIt) {
+    belts.SetAcceleration(0.0f);  // the carrier waits in the spawner
+    Load("SR,TR\n");
+    Attachment* carrier = FirstCarrier();
+    ASSERT_NE(carrier, nullptr);
+    ASSERT_EQ(spawning->GetItemCount(), 1);
+    engine::Ref<Item> item(spawning->spawnedItems.front().Get());
+    scene.Advance(0.1f);
+    carrier->ThrowAttach();
+    scene.Advance(0.25f);  // the rise is over
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->attach.Get(), nullptr);
+    EXPECT_EQ(item->GetTransform().Parent(), &spawning->GetTransform())
+        << "on its way off the board";
+    EXPECT_EQ(item->Object().Layer(), engine::layers::IgnoreRaycast) << "untouchable";
+    scene.Advance(0.35f);
+    for (auto& ref : spawning->spawnedItems) EXPECT_NE(ref.Get(), item.Get()) << "despawned";
+    EXPECT_FALSE(item->Object().ActiveSelf());
+}
+
 }  // namespace
 }  // namespace game

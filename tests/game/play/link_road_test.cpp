@@ -76,6 +76,8 @@ TEST_F(LinkRoadTest, AFingerDownBetweenIngredientsLinksNothingAndHaltsNoBelt) {
 
 TEST_F(LinkRoadTest, MovingBackOntoThePreviousIngredientShortensTheLink) {
     Launch();
+    // Past the start burst, so that the belts stand still under the finger while it waits.
+    Scene().Advance(1.5f);
     const auto chain = WaitForChain(3);
     ASSERT_EQ(chain.size(), 3u);
     Finger().Press(0, ScreenOf(*chain[0]));

@@ -24,6 +24,7 @@ void LevelController::OnActivate() {
     GoHomeButton::Clicked.Subscribe(Callback<void()>::Bind<&LevelController::ClearLevel>(this));
     EndLevel.Add(Callback<void()>::Bind<&LevelController::OnEndLevel>(this));
     IsLevelRunning.Add(Callback<bool()>::Bind<&LevelController::OnIsLevelRunning>(this));
+    EndStartBurst.Add(Callback<void()>::Bind<&LevelController::OnEndStartBurst>(this));
 }
 
 void LevelController::OnDeactivate() {
@@ -32,6 +33,7 @@ void LevelController::OnDeactivate() {
     GoHomeButton::Clicked.Unsubscribe(Callback<void()>::Bind<&LevelController::ClearLevel>(this));
     EndLevel.Remove(Callback<void()>::Bind<&LevelController::OnEndLevel>(this));
     IsLevelRunning.Remove(Callback<bool()>::Bind<&LevelController::OnIsLevelRunning>(this));
+    EndStartBurst.Remove(Callback<void()>::Bind<&LevelController::OnEndStartBurst>(this));
 }
 
 void LevelController::OnLoadLevelData(LevelData* levelData) {

@@ -25,6 +25,9 @@ public:
     static inline engine::Hook<> EndLevel;
     static inline engine::Hook<LevelData*> SetUpSceneZoom;
     static inline engine::QueryHook<bool> IsLevelRunning;
+    // Any part invokes it to end the start burst at once, leaving the belts at the level's speed
+    // (a link that starts during the burst: the belts must stand still while it is drawn).
+    static inline engine::Hook<> EndStartBurst;
 
     // Played when a level ends with a complete recipe.
     engine::Ref<engine::ParticleEffect> confetti;
@@ -43,6 +46,7 @@ private:
     void OnEndLevel();
     bool OnIsLevelRunning() { return levelRunning; }
     void SpeedUpStart();
+    void OnEndStartBurst() { startSpeedTween.Kill(); }
     engine::Routine EndRoutine();
 
     LevelData* _levelData = nullptr;

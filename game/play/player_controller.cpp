@@ -100,6 +100,8 @@ void PlayerController::TryLinkItem(Item& item, const engine::Finger& finger) {
     if (count == 0) {
         linkingFinger_ = finger.Index();
         fingerPosition_ = finger.ScreenPosition();
+        // The start burst's tween would drive the belts again under the held finger.
+        if (!LevelController::EndStartBurst.Empty()) LevelController::EndStartBurst.Invoke();
         SetBeltSpeed(0.0f);
         AddLink(item);
         SetValidity();

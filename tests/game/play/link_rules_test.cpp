@@ -562,13 +562,16 @@ TEST_P(PopTest, ALinkNoTankTakesPopsAndCostsItsMove) {
     EXPECT_TRUE(OnBoard(bystander.front())) << "an ordinary link pops only itself";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PopTest,
-                         ::testing::Values(PopCase{"KindWithoutTank", false, {E, E, E}},
-                                           PopCase{"KindWithoutTankWithABonus", false, {E, B, E}},
-                                           PopCase{"FiveWithoutTank", false, {E, E, B, E, E}},
-                                           PopCase{"BonusesOnly", false, {B, B}},
-                                           PopCase{"FullTank", true, {T, T, T}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PopTest,
+    ::testing::Values(PopCase{"KindWithoutTank", false, {E, E, E}},
+                      PopCase{"KindWithoutTankWithABonus", false, {E, B, E}},
+                      PopCase{"FiveWithoutTank", false, {E, E, B, E, E}},
+                      PopCase{"BonusesOnly", false, {B, B}}, PopCase{"FullTank", true, {T, T, T}},
+                      // Long enough for praise, were it not popped.
+                      PopCase{"FiveIntoAFullTank", true, {T, T, T, T, T}},
+                      PopCase{"SixWithABonusIntoAFullTank", true, {T, T, B, T, T, T}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A popped super link sweeps the kind of its first ingredient, even when that is the bonus
 // ingredient: then the linked eggplants stay and every bonus ingredient pops.

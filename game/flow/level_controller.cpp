@@ -41,6 +41,7 @@ void LevelController::OnLoadLevelData(LevelData* levelData) {
     // A new level is never cleared or judged by the end routine of the one before.
     StopRoutine(endRoutine_);
     endRoutine_ = {};
+    ++loads_;
     _levelData = levelData;
     if (!MoveCounter::SetMoves.Empty()) MoveCounter::SetMoves.Invoke(levelData->GameMoves());
     if (SpawningManager* spawning = SpawningManager::Instance()) spawning->Initialize(*levelData);
@@ -92,11 +93,14 @@ engine::Routine LevelController::EndRoutine() {
     const bool won = recipes != nullptr && recipes->CheckEndObjective();
     LevelData* level = _levelData;
     endRoutine_ = {};
+    const unsigned loadsBefore = loads_;
     if (won) {
         if (!LevelCleared.Empty()) LevelCleared.Raise(level, this);
     } else {
         if (!LevelFailed.Empty()) LevelFailed.Raise(level, this);
     }
+    // A listener that loaded a level (a restart wired to the result) keeps its new board.
+    if (loads_ != loadsBefore) co_return;
     ClearLevel();
 }
 

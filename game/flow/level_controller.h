@@ -51,6 +51,8 @@ private:
 
     LevelData* _levelData = nullptr;
     engine::RoutineHandle endRoutine_;
+    // Counts level loads, so the end routine can tell that a listener of its result loaded one.
+    unsigned loads_ = 0;
 };
 
 }  // namespace game

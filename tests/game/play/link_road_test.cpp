@@ -1,9 +1,11 @@
 #include "support/game_scene_fixture.h"
 
 #include "engine/render/particle_effect.h"
+#include "game/board/level_manager.h"
 #include "game/play/move_counter.h"
 #include "game/play/recipe_manager.h"
 #include "game/play/tank.h"
+#include "game/ui/end_game_restart_button.h"
 
 namespace game {
 namespace {
@@ -235,6 +237,48 @@ TEST_F(LinkRoadTest, ATouchOnTheTableDuringTheBurstLeavesTheBurstRunning) {
     Scene().Advance(1.2f);
     EXPECT_FLOAT_EQ(Throttle(), 1.4f);
 }
+
+// A listener of the level's result that loads a level at once (a restart wired to the result)
+// gets a board that stays: the end routine's clear must not wipe the new level.
+class LoadFromTheResult : public GameSceneFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LoadFromTheResult, TheNewLevelSurvivesTheEndRoutine) {
+    const bool won = GetParam();
+    Launch();
+    int loadsFromTheListener = 0;
+    auto restart = [&](LevelData*, LevelController*) {
+        ++loadsFromTheListener;
+        engine::EventTestAccess::Raise(EndGameRestartButton::Clicked);
+    };
+    using Listener = engine::Callback<void(LevelData*, LevelController*)>;
+    auto& result = won ? LevelController::LevelCleared : LevelController::LevelFailed;
+    result.Subscribe(Listener::Of(&restart));
+    if (won) {
+        Link(WaitForChain(2));
+        Scene().Advance(0.5f);
+        Link(WaitForChain(2));
+        ASSERT_TRUE(RecipeManager::Instance()->CheckEndObjective());
+    } else {
+        Scene().Advance(1.5f);
+        LevelController::EndLevel.Invoke();
+    }
+    Scene().Advance(3.1f);
+    result.Unsubscribe(Listener::Of(&restart));
+    ASSERT_EQ(loadsFromTheListener, 1);
+    EXPECT_EQ(GameManager::CurrentState(), GameState::InGame);
+    EXPECT_TRUE(LevelController::IsLevelRunning.Ask().value());
+    EXPECT_FALSE(LevelManager::Instance()->blocks.empty()) << "the new board was cleared";
+    EXPECT_FALSE(RecipeManager::Instance()->tanks.empty());
+    EXPECT_EQ(FirstTank().quantityGathered, 0);
+    EXPECT_FALSE(SpawningManager::Instance()->spawnedAttach.empty());
+    EXPECT_EQ(MovesLeft(), 3);
+    // The new level plays on: its ingredients can be linked into its tank.
+    Link(WaitForChain(2));
+    EXPECT_EQ(FirstTank().quantityGathered, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, LoadFromTheResult, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Cleared" : "Failed"; });
 
 TEST_F(LinkRoadTest, NoLinkStartsOutsideThePlayState) {
     Launch(GameState::Home);

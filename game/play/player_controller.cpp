@@ -74,14 +74,15 @@ Item* PlayerController::ItemUnder(const engine::Finger& finger) const {
 }
 
 void PlayerController::OnFingerDown(const engine::Finger& finger) {
-    if (GameManager::CurrentState() != GameState::InGame || linkingFinger_ >= 0) return;
+    if (GameManager::CurrentState() != GameState::InGame || linkingFinger_) return;
     if (const auto running = LevelController::IsLevelRunning.Ask(); running && !*running) return;
     if (finger.StartedOverWidget() || finger.IsOverWidget()) return;
     if (Item* item = ItemUnder(finger)) TryLinkItem(*item, finger);
 }
 
 void PlayerController::OnFingerUpdate(const engine::Finger& finger) {
-    if (GameManager::CurrentState() != GameState::InGame || finger.Index() != linkingFinger_) return;
+    if (GameManager::CurrentState() != GameState::InGame || linkingFinger_ != finger.Index())
+        return;
     fingerPosition_ = finger.ScreenPosition();
     if (finger.StartedOverWidget() || finger.IsOverWidget()) return;
     if (Item* item = ItemUnder(finger)) TryLinkItem(*item, finger);
@@ -161,8 +162,8 @@ void PlayerController::SetValidity() {
 }
 
 void PlayerController::OnFingerUp(const engine::Finger& finger) {
-    if (finger.Index() != linkingFinger_ || linkingFinger_ < 0) return;
-    linkingFinger_ = -1;
+    if (linkingFinger_ != finger.Index()) return;
+    linkingFinger_.reset();
     if (LinkCount* counter = linkCount.Get()) counter->Hide();
     if (SuperLinkSlider* slider = linkSlider.Get()) slider->SetSlider(0, engine::Rgba::White());
     const LevelData* level = CurrentLevel();
@@ -184,8 +185,8 @@ void PlayerController::OnFingerUp(const engine::Finger& finger) {
 // where they may be reused on the new board: the link ends here, handed to nobody, and the finger
 // that drew it links nothing more. The ingredients are left alone; the board reset puts them back.
 void PlayerController::OnLoadLevelData(LevelData*) {
-    if (linkingFinger_ < 0 && linkedItems.empty()) return;
-    linkingFinger_ = -1;
+    if (!linkingFinger_ && linkedItems.empty()) return;
+    linkingFinger_.reset();
     if (LinkCount* counter = linkCount.Get()) counter->Hide();
     if (SuperLinkSlider* slider = linkSlider.Get()) slider->SetSlider(0, engine::Rgba::White());
     valid = true;

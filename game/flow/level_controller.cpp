@@ -19,21 +19,19 @@ namespace game {
 using engine::Callback;
 
 void LevelController::OnActivate() {
-    LevelLoader::OnLoadLevelData.Subscribe(
+    subscriptions_ += LevelLoader::OnLoadLevelData.Connect(
         Callback<void(LevelData*)>::Bind<&LevelController::OnLoadLevelData>(this));
-    GoHomeButton::Clicked.Subscribe(Callback<void()>::Bind<&LevelController::ClearLevel>(this));
-    EndLevel.Add(Callback<void()>::Bind<&LevelController::OnEndLevel>(this));
-    IsLevelRunning.Add(Callback<bool()>::Bind<&LevelController::OnIsLevelRunning>(this));
-    EndStartBurst.Add(Callback<void()>::Bind<&LevelController::OnEndStartBurst>(this));
+    subscriptions_ +=
+        GoHomeButton::Clicked.Connect(Callback<void()>::Bind<&LevelController::ClearLevel>(this));
+    subscriptions_ += EndLevel.Connect(Callback<void()>::Bind<&LevelController::OnEndLevel>(this));
+    subscriptions_ +=
+        IsLevelRunning.Connect(Callback<bool()>::Bind<&LevelController::OnIsLevelRunning>(this));
+    subscriptions_ +=
+        EndStartBurst.Connect(Callback<void()>::Bind<&LevelController::OnEndStartBurst>(this));
 }
 
 void LevelController::OnDeactivate() {
-    LevelLoader::OnLoadLevelData.Unsubscribe(
-        Callback<void(LevelData*)>::Bind<&LevelController::OnLoadLevelData>(this));
-    GoHomeButton::Clicked.Unsubscribe(Callback<void()>::Bind<&LevelController::ClearLevel>(this));
-    EndLevel.Remove(Callback<void()>::Bind<&LevelController::OnEndLevel>(this));
-    IsLevelRunning.Remove(Callback<bool()>::Bind<&LevelController::OnIsLevelRunning>(this));
-    EndStartBurst.Remove(Callback<void()>::Bind<&LevelController::OnEndStartBurst>(this));
+    subscriptions_.Reset();
 }
 
 void LevelController::OnLoadLevelData(LevelData* levelData) {

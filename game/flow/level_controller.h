@@ -3,6 +3,7 @@
 #include "engine/core/callback_list.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/subscription.h"
 #include "engine/tween/tween.h"
 
 namespace engine {
@@ -53,6 +54,8 @@ private:
     engine::RoutineHandle endRoutine_;
     // Counts level loads, so the end routine can tell that a listener of its result loaded one.
     unsigned loads_ = 0;
+
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

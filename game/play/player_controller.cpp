@@ -30,20 +30,18 @@ using FingerCallback = Callback<void(const engine::Finger&)>;
 
 void PlayerController::OnActivate() {
     engine::InputSystem& input = engine::InputSystem::Require(GetScene());
-    input.FingerUpdate.Subscribe(FingerCallback::Bind<&PlayerController::OnFingerUpdate>(this));
-    input.FingerDown.Subscribe(FingerCallback::Bind<&PlayerController::OnFingerDown>(this));
-    input.FingerUp.Subscribe(FingerCallback::Bind<&PlayerController::OnFingerUp>(this));
-    LevelLoader::OnLoadLevelData.Subscribe(
+    subscriptions_ +=
+        input.FingerUpdate.Connect(FingerCallback::Bind<&PlayerController::OnFingerUpdate>(this));
+    subscriptions_ +=
+        input.FingerDown.Connect(FingerCallback::Bind<&PlayerController::OnFingerDown>(this));
+    subscriptions_ +=
+        input.FingerUp.Connect(FingerCallback::Bind<&PlayerController::OnFingerUp>(this));
+    subscriptions_ += LevelLoader::OnLoadLevelData.Connect(
         Callback<void(LevelData*)>::Bind<&PlayerController::OnLoadLevelData>(this));
 }
 
 void PlayerController::OnDeactivate() {
-    engine::InputSystem& input = engine::InputSystem::Require(GetScene());
-    input.FingerUpdate.Unsubscribe(FingerCallback::Bind<&PlayerController::OnFingerUpdate>(this));
-    input.FingerDown.Unsubscribe(FingerCallback::Bind<&PlayerController::OnFingerDown>(this));
-    input.FingerUp.Unsubscribe(FingerCallback::Bind<&PlayerController::OnFingerUp>(this));
-    LevelLoader::OnLoadLevelData.Unsubscribe(
-        Callback<void(LevelData*)>::Bind<&PlayerController::OnLoadLevelData>(this));
+    subscriptions_.Reset();
 }
 
 ItemType PlayerController::GetReferenceType() const {

@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/subscription.h"
 #include "engine/math/math.h"
 #include "game/board/item_type.h"
 
@@ -61,6 +62,8 @@ private:
     engine::Vec2 fingerPosition_{0.0f};
     // The link as the recipe receives it; reused so that a finished link allocates nothing.
     std::vector<Item*> payload_;
+
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

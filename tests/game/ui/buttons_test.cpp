@@ -58,37 +58,21 @@ using DateTime = PlayDailyPuzzleButton::DateTime;
 class ButtonRecorder {
 public:
     ButtonRecorder() {
-        EndGameRestartButton::Clicked.Subscribe(
+        subscriptions_ += EndGameRestartButton::Clicked.Connect(
             Callback<void()>::Bind<&ButtonRecorder::EndRestart>(this));
-        EndGameContinueButton::Clicked.Subscribe(
+        subscriptions_ += EndGameContinueButton::Clicked.Connect(
             Callback<void()>::Bind<&ButtonRecorder::EndContinue>(this));
-        InGameRestartButton::Clicked.Subscribe(
+        subscriptions_ += InGameRestartButton::Clicked.Connect(
             Callback<void()>::Bind<&ButtonRecorder::InGameRestart>(this));
-        GoHomeButton::Clicked.Subscribe(Callback<void()>::Bind<&ButtonRecorder::GoHome>(this));
-        UnlockLevelsButton::Clicked.Subscribe(
+        subscriptions_ +=
+            GoHomeButton::Clicked.Connect(Callback<void()>::Bind<&ButtonRecorder::GoHome>(this));
+        subscriptions_ += UnlockLevelsButton::Clicked.Connect(
             Callback<void(bool)>::Bind<&ButtonRecorder::Unlock>(this));
-        StartPlayingButton::OnClicked.Subscribe(
+        subscriptions_ += StartPlayingButton::OnClicked.Connect(
             Callback<void()>::Bind<&ButtonRecorder::StartPlaying>(this));
-        LevelSelectorButton::OnClick.Subscribe(
+        subscriptions_ += LevelSelectorButton::OnClick.Connect(
             Callback<void(int)>::Bind<&ButtonRecorder::LevelSelector>(this));
-        PlayDailyPuzzleButton::Clicked.Subscribe(
-            Callback<void(DateTime)>::Bind<&ButtonRecorder::Daily>(this));
-    }
-    ~ButtonRecorder() {
-        EndGameRestartButton::Clicked.Unsubscribe(
-            Callback<void()>::Bind<&ButtonRecorder::EndRestart>(this));
-        EndGameContinueButton::Clicked.Unsubscribe(
-            Callback<void()>::Bind<&ButtonRecorder::EndContinue>(this));
-        InGameRestartButton::Clicked.Unsubscribe(
-            Callback<void()>::Bind<&ButtonRecorder::InGameRestart>(this));
-        GoHomeButton::Clicked.Unsubscribe(Callback<void()>::Bind<&ButtonRecorder::GoHome>(this));
-        UnlockLevelsButton::Clicked.Unsubscribe(
-            Callback<void(bool)>::Bind<&ButtonRecorder::Unlock>(this));
-        StartPlayingButton::OnClicked.Unsubscribe(
-            Callback<void()>::Bind<&ButtonRecorder::StartPlaying>(this));
-        LevelSelectorButton::OnClick.Unsubscribe(
-            Callback<void(int)>::Bind<&ButtonRecorder::LevelSelector>(this));
-        PlayDailyPuzzleButton::Clicked.Unsubscribe(
+        subscriptions_ += PlayDailyPuzzleButton::Clicked.Connect(
             Callback<void(DateTime)>::Bind<&ButtonRecorder::Daily>(this));
     }
     ButtonRecorder(const ButtonRecorder&) = delete;
@@ -98,6 +82,8 @@ public:
     std::vector<DateTime> dates;
 
 private:
+    engine::Subscriptions subscriptions_;
+
     void EndRestart() { events.emplace_back("EndGameRestart"); }
     void EndContinue() { events.emplace_back("EndGameContinue"); }
     void InGameRestart() { events.emplace_back("InGameRestart"); }

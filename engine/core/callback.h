@@ -6,6 +6,8 @@ namespace engine {
 
 template <typename Signature>
 class Callback;
+template <typename Signature>
+class CallbackList;
 
 // A callback is an operation bound to one target, or a free function. Two callbacks are equal
 // exactly when they have the same target and the same operation, which is what removal from a
@@ -48,6 +50,9 @@ public:
     }
 
 private:
+    template <typename>
+    friend class CallbackList;
+
     Callback(void* target, Thunk thunk) : target_(target), thunk_(thunk) {}
     void* target_;
     Thunk thunk_;

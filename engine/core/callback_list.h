@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/callback.h"
+#include "engine/core/subscription.h"
 
 #include <cstddef>
 #include <memory>
@@ -19,7 +20,7 @@ template <typename Signature>
 class CallbackList;
 
 template <typename R, typename... Args>
-class CallbackList<R(Args...)> {
+class CallbackList<R(Args...)> : public SubscriptionHost {
 public:
     using CallbackType = Callback<R(Args...)>;
 
@@ -30,6 +31,11 @@ public:
     // Appends at the end.
     void Add(const CallbackType& callback) {
         Writable().push_back(callback);
+    }
+    // Appends at the end; the entry stays until the returned handle is reset or dropped.
+    [[nodiscard]] Subscription Connect(const CallbackType& callback) {
+        Add(callback);
+        return MakeSubscription(callback.target_, reinterpret_cast<ErasedThunk>(callback.thunk_));
     }
     // Takes out the last entry equal to `callback`; does nothing when there is none.
     void Remove(const CallbackType& callback) {
@@ -83,6 +89,11 @@ protected:
 
 private:
     using List = std::vector<CallbackType>;
+
+    void RemoveEntry(const void* target, ErasedThunk thunk) override {
+        Remove(CallbackType(const_cast<void*>(target),
+                            reinterpret_cast<typename CallbackType::Thunk>(thunk)));
+    }
 
     struct RaiseScope {
         explicit RaiseScope(const CallbackList& l) : owner(l) { ++owner.raising_; }

@@ -10,24 +10,18 @@ using engine::Callback;
 
 void GameManager::OnActivate() {
     if (IsDuplicate()) return;
-    LevelLoader::OnLoadLevelData.Subscribe(
+    subscriptions_ += LevelLoader::OnLoadLevelData.Connect(
         Callback<void(LevelData*)>::Bind<&GameManager::OnLoadLevelData>(this));
-    LevelController::LevelCleared.Subscribe(
+    subscriptions_ += LevelController::LevelCleared.Connect(
         Callback<void(LevelData*, LevelController*)>::Bind<&GameManager::OnLevelCleared>(this));
-    LevelController::LevelFailed.Subscribe(
+    subscriptions_ += LevelController::LevelFailed.Connect(
         Callback<void(LevelData*, LevelController*)>::Bind<&GameManager::OnLevelFailed>(this));
-    GoHomeButton::Clicked.Subscribe(Callback<void()>::Bind<&GameManager::OnClickedGoHomeButton>(this));
+    subscriptions_ += GoHomeButton::Clicked.Connect(
+        Callback<void()>::Bind<&GameManager::OnClickedGoHomeButton>(this));
 }
 
 void GameManager::OnDeactivate() {
-    LevelLoader::OnLoadLevelData.Unsubscribe(
-        Callback<void(LevelData*)>::Bind<&GameManager::OnLoadLevelData>(this));
-    LevelController::LevelCleared.Unsubscribe(
-        Callback<void(LevelData*, LevelController*)>::Bind<&GameManager::OnLevelCleared>(this));
-    LevelController::LevelFailed.Unsubscribe(
-        Callback<void(LevelData*, LevelController*)>::Bind<&GameManager::OnLevelFailed>(this));
-    GoHomeButton::Clicked.Unsubscribe(
-        Callback<void()>::Bind<&GameManager::OnClickedGoHomeButton>(this));
+    subscriptions_.Reset();
 }
 
 void GameManager::OnStart() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/callback_list.h"
+#include "engine/core/subscription.h"
 #include "game/flow/game_state.h"
 #include "game/flow/singleton_component.h"
 
@@ -39,6 +40,8 @@ private:
 
     GameState initialGameState_;
     static inline GameState currentState_ = GameState::None;
+
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

@@ -19,19 +19,19 @@ namespace game {
 using engine::Callback;
 
 void LevelController::OnActivate() {
-    LevelLoader::OnLoadLevelData.Subscribe(
+    subscriptions_ += LevelLoader::OnLoadLevelData.Connect(
         Callback<void(LevelData*)>::Bind<&LevelController::OnLoadLevelData>(this));
-    GoHomeButton::Clicked.Subscribe(Callback<void()>::Bind<&LevelController::ClearLevel>(this));
-    EndLevel.Add(Callback<void()>::Bind<&LevelController::OnEndLevel>(this));
-    IsLevelRunning.Add(Callback<bool()>::Bind<&LevelController::OnIsLevelRunning>(this));
+    subscriptions_ +=
+        GoHomeButton::Clicked.Connect(Callback<void()>::Bind<&LevelController::ClearLevel>(this));
+    subscriptions_ += EndLevel.Connect(Callback<void()>::Bind<&LevelController::OnEndLevel>(this));
+    subscriptions_ +=
+        IsLevelRunning.Connect(Callback<bool()>::Bind<&LevelController::OnIsLevelRunning>(this));
+    subscriptions_ +=
+        EndStartBurst.Connect(Callback<void()>::Bind<&LevelController::OnEndStartBurst>(this));
 }
 
 void LevelController::OnDeactivate() {
-    LevelLoader::OnLoadLevelData.Unsubscribe(
-        Callback<void(LevelData*)>::Bind<&LevelController::OnLoadLevelData>(this));
-    GoHomeButton::Clicked.Unsubscribe(Callback<void()>::Bind<&LevelController::ClearLevel>(this));
-    EndLevel.Remove(Callback<void()>::Bind<&LevelController::OnEndLevel>(this));
-    IsLevelRunning.Remove(Callback<bool()>::Bind<&LevelController::OnIsLevelRunning>(this));
+    subscriptions_.Reset();
 }
 
 void LevelController::OnLoadLevelData(LevelData* levelData) {
@@ -39,6 +39,7 @@ void LevelController::OnLoadLevelData(LevelData* levelData) {
     // A new level is never cleared or judged by the end routine of the one before.
     StopRoutine(endRoutine_);
     endRoutine_ = {};
+    ++loads_;
     _levelData = levelData;
     if (!MoveCounter::SetMoves.Empty()) MoveCounter::SetMoves.Invoke(levelData->GameMoves());
     if (SpawningManager* spawning = SpawningManager::Instance()) spawning->Initialize(*levelData);
@@ -90,11 +91,14 @@ engine::Routine LevelController::EndRoutine() {
     const bool won = recipes != nullptr && recipes->CheckEndObjective();
     LevelData* level = _levelData;
     endRoutine_ = {};
+    const unsigned loadsBefore = loads_;
     if (won) {
         if (!LevelCleared.Empty()) LevelCleared.Raise(level, this);
     } else {
         if (!LevelFailed.Empty()) LevelFailed.Raise(level, this);
     }
+    // A listener that loaded a level (a restart wired to the result) keeps its new board.
+    if (loads_ != loadsBefore) co_return;
     ClearLevel();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/callback_list.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/subscription.h"
 #include "engine/tween/tween.h"
 
 namespace engine {
@@ -25,6 +26,9 @@ public:
     static inline engine::Hook<> EndLevel;
     static inline engine::Hook<LevelData*> SetUpSceneZoom;
     static inline engine::QueryHook<bool> IsLevelRunning;
+    // Any part invokes it to end the start burst at once, leaving the belts at the level's speed
+    // (a link that starts during the burst: the belts must stand still while it is drawn).
+    static inline engine::Hook<> EndStartBurst;
 
     // Played when a level ends with a complete recipe.
     engine::Ref<engine::ParticleEffect> confetti;
@@ -43,10 +47,15 @@ private:
     void OnEndLevel();
     bool OnIsLevelRunning() { return levelRunning; }
     void SpeedUpStart();
+    void OnEndStartBurst() { startSpeedTween.Kill(); }
     engine::Routine EndRoutine();
 
     LevelData* _levelData = nullptr;
     engine::RoutineHandle endRoutine_;
+    // Counts level loads, so the end routine can tell that a listener of its result loaded one.
+    unsigned loads_ = 0;
+
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

@@ -10,15 +10,15 @@ namespace game {
 using engine::Callback;
 
 void GameTimer::OnActivate() {
-    StartTimer.Add(Callback<void(float)>::Bind<&GameTimer::OnStartTimer>(this));
-    PauseTimer.Add(Callback<void(bool)>::Bind<&GameTimer::OnPauseTimer>(this));
-    AddTimer.Add(Callback<void(float)>::Bind<&GameTimer::OnAddTimer>(this));
+    subscriptions_ +=
+        StartTimer.Connect(Callback<void(float)>::Bind<&GameTimer::OnStartTimer>(this));
+    subscriptions_ +=
+        PauseTimer.Connect(Callback<void(bool)>::Bind<&GameTimer::OnPauseTimer>(this));
+    subscriptions_ += AddTimer.Connect(Callback<void(float)>::Bind<&GameTimer::OnAddTimer>(this));
 }
 
 void GameTimer::OnDeactivate() {
-    StartTimer.Remove(Callback<void(float)>::Bind<&GameTimer::OnStartTimer>(this));
-    PauseTimer.Remove(Callback<void(bool)>::Bind<&GameTimer::OnPauseTimer>(this));
-    AddTimer.Remove(Callback<void(float)>::Bind<&GameTimer::OnAddTimer>(this));
+    subscriptions_.Reset();
 }
 
 void GameTimer::OnStartTimer(float seconds) {

@@ -3,6 +3,7 @@
 #include "engine/core/callback_list.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/subscription.h"
 
 namespace engine {
 class TextLabel;
@@ -32,6 +33,8 @@ private:
     void OnPauseTimer(bool pause) { updateTime = !pause; }
     void OnAddTimer(float seconds) { currentTime += seconds; }
     void Show(float seconds);
+
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

@@ -7,11 +7,11 @@
 namespace game {
 
 void InGameFeedbackText::OnActivate() {
-    ShowSpriteFeedback.Add(engine::Callback<void()>::Bind<&InGameFeedbackText::OnShowSpriteFeedback>(this));
+    subscriptions_ += ShowSpriteFeedback.Connect(
+        engine::Callback<void()>::Bind<&InGameFeedbackText::OnShowSpriteFeedback>(this));
 }
 void InGameFeedbackText::OnDeactivate() {
-    ShowSpriteFeedback.Remove(
-        engine::Callback<void()>::Bind<&InGameFeedbackText::OnShowSpriteFeedback>(this));
+    subscriptions_.Reset();
 }
 
 void InGameFeedbackText::OnShowSpriteFeedback() {

@@ -3,6 +3,7 @@
 #include "engine/core/callback_list.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/subscription.h"
 #include "engine/ui/sprite.h"
 
 #include <optional>
@@ -31,6 +32,8 @@ protected:
 
 private:
     void OnShowSpriteFeedback();
+
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

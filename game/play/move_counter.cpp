@@ -14,15 +14,13 @@ namespace game {
 using engine::Callback;
 
 void MoveCounter::OnActivate() {
-    SetMoves.Add(Callback<void(int)>::Bind<&MoveCounter::OnSetMoves>(this));
-    GetMoves.Add(Callback<int()>::Bind<&MoveCounter::OnGetMoves>(this));
-    Move.Add(Callback<void()>::Bind<&MoveCounter::OnMove>(this));
+    subscriptions_ += SetMoves.Connect(Callback<void(int)>::Bind<&MoveCounter::OnSetMoves>(this));
+    subscriptions_ += GetMoves.Connect(Callback<int()>::Bind<&MoveCounter::OnGetMoves>(this));
+    subscriptions_ += Move.Connect(Callback<void()>::Bind<&MoveCounter::OnMove>(this));
 }
 
 void MoveCounter::OnDeactivate() {
-    SetMoves.Remove(Callback<void(int)>::Bind<&MoveCounter::OnSetMoves>(this));
-    GetMoves.Remove(Callback<int()>::Bind<&MoveCounter::OnGetMoves>(this));
-    Move.Remove(Callback<void()>::Bind<&MoveCounter::OnMove>(this));
+    subscriptions_.Reset();
 }
 
 void MoveCounter::OnSetMoves(int moves) {

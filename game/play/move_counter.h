@@ -3,6 +3,7 @@
 #include "engine/core/callback_list.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/subscription.h"
 #include "engine/math/math.h"
 #include "engine/tween/tween.h"
 
@@ -43,6 +44,8 @@ private:
     void OnMove();
     void ShowCount();
     void SetBackColor(std::size_t index);
+
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

@@ -30,20 +30,18 @@ using FingerCallback = Callback<void(const engine::Finger&)>;
 
 void PlayerController::OnActivate() {
     engine::InputSystem& input = engine::InputSystem::Require(GetScene());
-    input.FingerUpdate.Subscribe(FingerCallback::Bind<&PlayerController::OnFingerUpdate>(this));
-    input.FingerDown.Subscribe(FingerCallback::Bind<&PlayerController::OnFingerDown>(this));
-    input.FingerUp.Subscribe(FingerCallback::Bind<&PlayerController::OnFingerUp>(this));
-    LevelLoader::OnLoadLevelData.Subscribe(
+    subscriptions_ +=
+        input.FingerUpdate.Connect(FingerCallback::Bind<&PlayerController::OnFingerUpdate>(this));
+    subscriptions_ +=
+        input.FingerDown.Connect(FingerCallback::Bind<&PlayerController::OnFingerDown>(this));
+    subscriptions_ +=
+        input.FingerUp.Connect(FingerCallback::Bind<&PlayerController::OnFingerUp>(this));
+    subscriptions_ += LevelLoader::OnLoadLevelData.Connect(
         Callback<void(LevelData*)>::Bind<&PlayerController::OnLoadLevelData>(this));
 }
 
 void PlayerController::OnDeactivate() {
-    engine::InputSystem& input = engine::InputSystem::Require(GetScene());
-    input.FingerUpdate.Unsubscribe(FingerCallback::Bind<&PlayerController::OnFingerUpdate>(this));
-    input.FingerDown.Unsubscribe(FingerCallback::Bind<&PlayerController::OnFingerDown>(this));
-    input.FingerUp.Unsubscribe(FingerCallback::Bind<&PlayerController::OnFingerUp>(this));
-    LevelLoader::OnLoadLevelData.Unsubscribe(
-        Callback<void(LevelData*)>::Bind<&PlayerController::OnLoadLevelData>(this));
+    subscriptions_.Reset();
 }
 
 ItemType PlayerController::GetReferenceType() const {
@@ -74,14 +72,15 @@ Item* PlayerController::ItemUnder(const engine::Finger& finger) const {
 }
 
 void PlayerController::OnFingerDown(const engine::Finger& finger) {
-    if (GameManager::CurrentState() != GameState::InGame || linkingFinger_ >= 0) return;
+    if (GameManager::CurrentState() != GameState::InGame || linkingFinger_) return;
     if (const auto running = LevelController::IsLevelRunning.Ask(); running && !*running) return;
     if (finger.StartedOverWidget() || finger.IsOverWidget()) return;
     if (Item* item = ItemUnder(finger)) TryLinkItem(*item, finger);
 }
 
 void PlayerController::OnFingerUpdate(const engine::Finger& finger) {
-    if (GameManager::CurrentState() != GameState::InGame || finger.Index() != linkingFinger_) return;
+    if (GameManager::CurrentState() != GameState::InGame || linkingFinger_ != finger.Index())
+        return;
     fingerPosition_ = finger.ScreenPosition();
     if (finger.StartedOverWidget() || finger.IsOverWidget()) return;
     if (Item* item = ItemUnder(finger)) TryLinkItem(*item, finger);
@@ -100,6 +99,8 @@ void PlayerController::TryLinkItem(Item& item, const engine::Finger& finger) {
     if (count == 0) {
         linkingFinger_ = finger.Index();
         fingerPosition_ = finger.ScreenPosition();
+        // The start burst's tween would drive the belts again under the held finger.
+        if (!LevelController::EndStartBurst.Empty()) LevelController::EndStartBurst.Invoke();
         SetBeltSpeed(0.0f);
         AddLink(item);
         SetValidity();
@@ -159,8 +160,8 @@ void PlayerController::SetValidity() {
 }
 
 void PlayerController::OnFingerUp(const engine::Finger& finger) {
-    if (finger.Index() != linkingFinger_ || linkingFinger_ < 0) return;
-    linkingFinger_ = -1;
+    if (linkingFinger_ != finger.Index()) return;
+    linkingFinger_.reset();
     if (LinkCount* counter = linkCount.Get()) counter->Hide();
     if (SuperLinkSlider* slider = linkSlider.Get()) slider->SetSlider(0, engine::Rgba::White());
     const LevelData* level = CurrentLevel();
@@ -182,8 +183,8 @@ void PlayerController::OnFingerUp(const engine::Finger& finger) {
 // where they may be reused on the new board: the link ends here, handed to nobody, and the finger
 // that drew it links nothing more. The ingredients are left alone; the board reset puts them back.
 void PlayerController::OnLoadLevelData(LevelData*) {
-    if (linkingFinger_ < 0 && linkedItems.empty()) return;
-    linkingFinger_ = -1;
+    if (!linkingFinger_ && linkedItems.empty()) return;
+    linkingFinger_.reset();
     if (LinkCount* counter = linkCount.Get()) counter->Hide();
     if (SuperLinkSlider* slider = linkSlider.Get()) slider->SetSlider(0, engine::Rgba::White());
     valid = true;

@@ -2,9 +2,11 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/subscription.h"
 #include "engine/math/math.h"
 #include "game/board/item_type.h"
 
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -32,8 +34,8 @@ public:
     std::vector<engine::Ref<Item>> linkedItems;
     bool valid = true;
 
-    // The finger that owns the link (its index), or -1.
-    int LinkingFinger() const { return linkingFinger_; }
+    // The finger that owns the link (its index), or none. Every int is a finger number.
+    std::optional<int> LinkingFinger() const { return linkingFinger_; }
     ItemType GetReferenceType() const;
 
 protected:
@@ -56,10 +58,12 @@ private:
     bool IsLinked(const Item& item) const;
     void SetBeltSpeed(float speed) const;
 
-    int linkingFinger_ = -1;
+    std::optional<int> linkingFinger_;
     engine::Vec2 fingerPosition_{0.0f};
     // The link as the recipe receives it; reused so that a finished link allocates nothing.
     std::vector<Item*> payload_;
+
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

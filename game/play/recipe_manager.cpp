@@ -20,14 +20,14 @@ namespace game {
 using engine::Callback;
 
 void RecipeManager::OnActivate() {
-    GetRandomRecipe.Add(Callback<const Recipe*()>::Bind<&RecipeManager::OnGetRecipe>(this));
-    LinkedRecipe.Add(Callback<void(std::vector<Item*>&)>::Bind<&RecipeManager::CheckLinkedRecipe>(this));
+    subscriptions_ +=
+        GetRandomRecipe.Connect(Callback<const Recipe*()>::Bind<&RecipeManager::OnGetRecipe>(this));
+    subscriptions_ += LinkedRecipe.Connect(
+        Callback<void(std::vector<Item*>&)>::Bind<&RecipeManager::CheckLinkedRecipe>(this));
 }
 
 void RecipeManager::OnDeactivate() {
-    GetRandomRecipe.Remove(Callback<const Recipe*()>::Bind<&RecipeManager::OnGetRecipe>(this));
-    LinkedRecipe.Remove(
-        Callback<void(std::vector<Item*>&)>::Bind<&RecipeManager::CheckLinkedRecipe>(this));
+    subscriptions_.Reset();
 }
 
 const Recipe* RecipeManager::OnGetRecipe() const {

@@ -2,6 +2,7 @@
 
 #include "engine/core/callback_list.h"
 #include "engine/core/ref.h"
+#include "engine/core/subscription.h"
 #include "engine/core/template.h"
 #include "game/flow/singleton_component.h"
 
@@ -48,6 +49,8 @@ private:
     void CheckLinkedRecipe(std::vector<Item*>& items);
     void PopItems(std::vector<Item*>& items, int bonusSize);
     int SuperLinkSize() const;
+
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

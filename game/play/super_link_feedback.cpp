@@ -6,10 +6,11 @@
 namespace game {
 
 void SuperLinkFeedback::OnActivate() {
-    Tank::SuperLink.Add(engine::Callback<void()>::Bind<&SuperLinkFeedback::OnSuperLink>(this));
+    subscriptions_ += Tank::SuperLink.Connect(
+        engine::Callback<void()>::Bind<&SuperLinkFeedback::OnSuperLink>(this));
 }
 void SuperLinkFeedback::OnDeactivate() {
-    Tank::SuperLink.Remove(engine::Callback<void()>::Bind<&SuperLinkFeedback::OnSuperLink>(this));
+    subscriptions_.Reset();
 }
 void SuperLinkFeedback::OnSuperLink() {
     if (engine::AnimationPlayer* a = anim.Get()) a->Play();

@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/subscription.h"
 
 namespace engine {
 class AnimationPlayer;
@@ -20,6 +21,8 @@ protected:
 
 private:
     void OnSuperLink();
+
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

@@ -30,7 +30,9 @@ bool Gathered(const std::vector<engine::Ref<Item>>& list, const Item* item) {
 
 void Tank::AddItems(std::vector<Item*>& items, int bonusSize) {
     const int linked = static_cast<int>(items.size());
-    if (linked > 4 && linked < bonusSize && !InGameFeedbackText::ShowSpriteFeedback.Empty())
+    // A full tank pops the whole link: nothing to praise.
+    if (!IsCompleted() && linked > 4 && linked < bonusSize &&
+        !InGameFeedbackText::ShowSpriteFeedback.Empty())
         InGameFeedbackText::ShowSpriteFeedback.Invoke();
 
     // Bonus ingredients pop where they are and multiply the link's value.

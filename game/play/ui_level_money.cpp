@@ -12,10 +12,11 @@ namespace game {
 using engine::Callback;
 
 void UILevelMoney::OnActivate() {
-    UpdateMoney.Add(Callback<void(int)>::Bind<&UILevelMoney::OnUpdateMoney>(this));
+    subscriptions_ +=
+        UpdateMoney.Connect(Callback<void(int)>::Bind<&UILevelMoney::OnUpdateMoney>(this));
 }
 void UILevelMoney::OnDeactivate() {
-    UpdateMoney.Remove(Callback<void(int)>::Bind<&UILevelMoney::OnUpdateMoney>(this));
+    subscriptions_.Reset();
 }
 
 void UILevelMoney::OnUpdateMoney(int money) {

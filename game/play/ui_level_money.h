@@ -3,6 +3,7 @@
 #include "engine/core/callback_list.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/subscription.h"
 #include "engine/tween/tween.h"
 
 namespace engine {
@@ -26,6 +27,8 @@ protected:
 
 private:
     void OnUpdateMoney(int money);
+
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

@@ -39,22 +39,17 @@ bool Compatible(ItemType reference, ItemType next) {
 }  // namespace
 
 AutoplayBot::AutoplayBot(GameScene& game) : game_(game) {
-    LevelLoader::OnLoadLevelData.Subscribe(Callback<void(LevelData*)>::Bind<&AutoplayBot::OnLoad>(this));
-    LevelController::LevelCleared.Subscribe(
+    subscriptions_ += LevelLoader::OnLoadLevelData.Connect(
+        Callback<void(LevelData*)>::Bind<&AutoplayBot::OnLoad>(this));
+    subscriptions_ += LevelController::LevelCleared.Connect(
         Callback<void(LevelData*, LevelController*)>::Bind<&AutoplayBot::OnCleared>(this));
-    LevelController::LevelFailed.Subscribe(
+    subscriptions_ += LevelController::LevelFailed.Connect(
         Callback<void(LevelData*, LevelController*)>::Bind<&AutoplayBot::OnFailed>(this));
-    RecipeManager::LinkedRecipe.Add(Callback<void(std::vector<Item*>&)>::Bind<&AutoplayBot::OnLinked>(this));
+    subscriptions_ += RecipeManager::LinkedRecipe.Connect(
+        Callback<void(std::vector<Item*>&)>::Bind<&AutoplayBot::OnLinked>(this));
 }
 
-AutoplayBot::~AutoplayBot() {
-    RecipeManager::LinkedRecipe.Remove(Callback<void(std::vector<Item*>&)>::Bind<&AutoplayBot::OnLinked>(this));
-    LevelLoader::OnLoadLevelData.Unsubscribe(Callback<void(LevelData*)>::Bind<&AutoplayBot::OnLoad>(this));
-    LevelController::LevelCleared.Unsubscribe(
-        Callback<void(LevelData*, LevelController*)>::Bind<&AutoplayBot::OnCleared>(this));
-    LevelController::LevelFailed.Unsubscribe(
-        Callback<void(LevelData*, LevelController*)>::Bind<&AutoplayBot::OnFailed>(this));
-}
+AutoplayBot::~AutoplayBot() = default;
 
 void AutoplayBot::OnLoad(LevelData*) {
     levelStart_ = game_.Scene().Time().time;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/ref.h"
+#include "engine/core/subscription.h"
 #include "engine/math/math.h"
 
 #include <functional>
@@ -84,6 +85,8 @@ private:
     bool awaitingLoad_ = false;
     double awaitUntil_ = 0.0;
     std::function<void(const LevelResult&)> onResult_;
+
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game::scene

@@ -6,12 +6,11 @@
 namespace game::scene {
 
 void EndScreenToggle::OnActivate() {
-    GameManager::GameStateChanged.Subscribe(
+    subscriptions_ += GameManager::GameStateChanged.Connect(
         engine::Callback<void(GameState)>::Bind<&EndScreenToggle::OnGameStateChanged>(this));
 }
 void EndScreenToggle::OnDeactivate() {
-    GameManager::GameStateChanged.Unsubscribe(
-        engine::Callback<void(GameState)>::Bind<&EndScreenToggle::OnGameStateChanged>(this));
+    subscriptions_.Reset();
 }
 void EndScreenToggle::OnGameStateChanged(GameState state) {
     if (engine::GameObject* o = endScreen.Get())

@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/subscription.h"
 #include "game/flow/game_state.h"
 
 namespace engine {
@@ -22,6 +23,8 @@ protected:
 
 private:
     void OnGameStateChanged(GameState state);
+
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game::scene

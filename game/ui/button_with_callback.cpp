@@ -13,7 +13,12 @@ void ButtonWithCallback::OnCreate() {
     if (button == nullptr)
         throw std::logic_error(fmt::format("{} on '{}' has no button on its object", TypeName(), Object().Name()));
     _button = button;
-    button->OnClick.Subscribe(engine::Callback<void()>::Bind<&ButtonWithCallback::OnClicked>(this));
+}
+
+void ButtonWithCallback::OnActivate() {
+    if (engine::Button* button = _button.Get())
+        click_ = button->OnClick.Connect(
+            engine::Callback<void()>::Bind<&ButtonWithCallback::OnClicked>(this));
 }
 
 }  // namespace game

@@ -19,11 +19,11 @@ using engine::Callback;
 
 void DebugLevelName::OnCreate() { _text = Object().GetComponent<engine::TextLabel>(); }
 void DebugLevelName::OnActivate() {
-    LevelLoader::OnLoadLevelData.Subscribe(Callback<void(LevelData*)>::Bind<&DebugLevelName::OnLoadLevelData>(this));
+    subscriptions_ += LevelLoader::OnLoadLevelData.Connect(
+        Callback<void(LevelData*)>::Bind<&DebugLevelName::OnLoadLevelData>(this));
 }
 void DebugLevelName::OnDeactivate() {
-    LevelLoader::OnLoadLevelData.Unsubscribe(
-        Callback<void(LevelData*)>::Bind<&DebugLevelName::OnLoadLevelData>(this));
+    subscriptions_.Reset();
 }
 void DebugLevelName::OnLoadLevelData(LevelData* level) {
     if (level == nullptr) return;
@@ -32,11 +32,11 @@ void DebugLevelName::OnLoadLevelData(LevelData* level) {
 
 void LevelNumberUI::OnCreate() { _text = Object().GetComponent<engine::TextLabel>(); }
 void LevelNumberUI::OnActivate() {
-    LevelLoader::OnLoadLevelData.Subscribe(Callback<void(LevelData*)>::Bind<&LevelNumberUI::OnLoadLevelData>(this));
+    subscriptions_ += LevelLoader::OnLoadLevelData.Connect(
+        Callback<void(LevelData*)>::Bind<&LevelNumberUI::OnLoadLevelData>(this));
 }
 void LevelNumberUI::OnDeactivate() {
-    LevelLoader::OnLoadLevelData.Unsubscribe(
-        Callback<void(LevelData*)>::Bind<&LevelNumberUI::OnLoadLevelData>(this));
+    subscriptions_.Reset();
 }
 
 void ProgressionUIElement::OnCreate() {
@@ -72,12 +72,11 @@ void InGameProgressionUI::OnCreate() {
 }
 
 void InGameProgressionUI::OnActivate() {
-    GameManager::GameStateChanged.Subscribe(
+    subscriptions_ += GameManager::GameStateChanged.Connect(
         Callback<void(GameState)>::Bind<&InGameProgressionUI::OnGameStateChanged>(this));
 }
 void InGameProgressionUI::OnDeactivate() {
-    GameManager::GameStateChanged.Unsubscribe(
-        Callback<void(GameState)>::Bind<&InGameProgressionUI::OnGameStateChanged>(this));
+    subscriptions_.Reset();
 }
 
 void InGameProgressionUI::UpdateView(int index) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/subscription.h"
 #include "engine/math/math.h"
 #include "engine/tween/tween.h"
 #include "game/flow/game_state.h"
@@ -31,6 +32,8 @@ protected:
 
 private:
     void OnLoadLevelData(LevelData* level);
+
+    engine::Subscriptions subscriptions_;
 };
 
 // A level-number label; it keeps whatever text it was given.
@@ -46,6 +49,8 @@ protected:
 
 private:
     void OnLoadLevelData(LevelData*) {}
+
+    engine::Subscriptions subscriptions_;
 };
 
 // One element of the progression strip: a number that grows when selected.
@@ -82,6 +87,8 @@ protected:
 
 private:
     void OnGameStateChanged(GameState) {}
+
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

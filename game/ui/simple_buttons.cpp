@@ -24,6 +24,13 @@ engine::Button& FindButton(engine::Component& owner) {
     return *button;
 }
 
+// Listens to the widget's clicks until the returned handle is dropped; nothing without a widget.
+engine::Subscription ListenTo(const engine::Ref<engine::Button>& button,
+                              engine::Callback<void()> onClick) {
+    engine::Button* widget = button.Get();
+    return widget != nullptr ? widget->OnClick.Connect(onClick) : engine::Subscription();
+}
+
 // The short date of the user's locale; the classic one when the environment names none we have.
 std::string ShortDate(std::chrono::system_clock::time_point when) {
     const std::time_t t = std::chrono::system_clock::to_time_t(when);
@@ -44,7 +51,9 @@ std::string ShortDate(std::chrono::system_clock::time_point when) {
 
 void StartPlayingButton::OnCreate() {
     _button = &FindButton(*this);
-    _button->OnClick.Subscribe(engine::Callback<void()>::Bind<&StartPlayingButton::Clicked>(this));
+}
+void StartPlayingButton::OnActivate() {
+    click_ = ListenTo(_button, engine::Callback<void()>::Bind<&StartPlayingButton::Clicked>(this));
 }
 void StartPlayingButton::Clicked() {
     if (!OnClicked.Empty()) OnClicked.Raise();
@@ -52,7 +61,9 @@ void StartPlayingButton::Clicked() {
 
 void LevelSelectorButton::OnCreate() {
     _button = &FindButton(*this);
-    _button->OnClick.Subscribe(engine::Callback<void()>::Bind<&LevelSelectorButton::Clicked>(this));
+}
+void LevelSelectorButton::OnActivate() {
+    click_ = ListenTo(_button, engine::Callback<void()>::Bind<&LevelSelectorButton::Clicked>(this));
 }
 void LevelSelectorButton::Clicked() {
     if (!OnClick.Empty()) OnClick.Raise(indexOffset);
@@ -60,8 +71,10 @@ void LevelSelectorButton::Clicked() {
 
 void PlayDailyPuzzleButton::OnCreate() {
     _button = &FindButton(*this);
-    _button->OnClick.Subscribe(
-        engine::Callback<void()>::Bind<&PlayDailyPuzzleButton::OnButtonClicked>(this));
+}
+void PlayDailyPuzzleButton::OnActivate() {
+    click_ = ListenTo(
+        _button, engine::Callback<void()>::Bind<&PlayDailyPuzzleButton::OnButtonClicked>(this));
 }
 void PlayDailyPuzzleButton::UpdateDate(DateTime date) {
     if (engine::TextLabel* label = text.Get()) label->text = "Play " + ShortDate(date);
@@ -72,6 +85,7 @@ void PlayDailyPuzzleButton::OnButtonClicked() {
 }
 
 void UnlockLevelsButton::OnActivate() {
+    ButtonWithCallback::OnActivate();
     if (shownOnce_) return;
     shownOnce_ = true;
     ShowIcon();

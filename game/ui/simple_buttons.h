@@ -3,6 +3,7 @@
 #include "engine/core/callback_list.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/subscription.h"
 
 #include <chrono>
 
@@ -13,7 +14,8 @@ class TextLabel;
 
 namespace game {
 
-// Buttons with no partner in the game: they only announce their clicks.
+// Buttons with no partner in the game: they only announce their clicks. Each finds the widget
+// button on its own object when it is created, and listens to it while it is active.
 
 class StartPlayingButton : public engine::Component {
 public:
@@ -22,9 +24,13 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnActivate() override;
+    void OnDeactivate() override { click_.Reset(); }
 
 private:
     void Clicked();
+
+    engine::Subscription click_;
 };
 
 class LevelSelectorButton : public engine::Component {
@@ -35,9 +41,13 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnActivate() override;
+    void OnDeactivate() override { click_.Reset(); }
 
 private:
     void Clicked();
+
+    engine::Subscription click_;
 };
 
 class PlayDailyPuzzleButton : public engine::Component {
@@ -54,9 +64,13 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnActivate() override;
+    void OnDeactivate() override { click_.Reset(); }
 
 private:
     void OnButtonClicked();
+
+    engine::Subscription click_;
 };
 
 }  // namespace game

@@ -1,7 +1,10 @@
 #include "engine/core/callback_list.h"
+#include "engine/core/subscription.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -96,6 +99,109 @@ TEST(CallbackList, AThrowingCallbackLeavesTheListUsable) {
     EXPECT_EQ(hook.Count(), 2u);
     EXPECT_THROW(hook.Invoke(), std::runtime_error);
     EXPECT_EQ(calls, 2);
+}
+
+// --- Subscription handles ------------------------------------------------------------------
+
+using IntCallback = Callback<void(int)>;
+
+class SubscriptionTest : public ::testing::Test {
+protected:
+    void TearDown() override { EXPECT_TRUE(Owner::Changed.Empty()) << "a handle left its entry"; }
+    Subscription Connect(Listener& l) {
+        return Owner::Changed.Connect(IntCallback::Bind<&Listener::On>(&l));
+    }
+    std::vector<int> log;
+    Listener a{&log, 1}, b{&log, 2}, c{&log, 3};
+};
+
+TEST_F(SubscriptionTest, DroppingOrResettingTheHandleUnsubscribesInPlaceOfOrder) {
+    Subscription sa = Connect(a);
+    {
+        Subscription sb = Connect(b);
+        Subscription sc = Connect(c);
+        EXPECT_TRUE(sb.Connected());
+        Owner::Raise(1);
+        EXPECT_EQ(log, (std::vector<int>{101, 201, 301}));
+        sb.Reset();
+        EXPECT_FALSE(sb.Connected());
+        sb.Reset();  // harmless twice
+        log.clear();
+        Owner::Raise(2);
+        EXPECT_EQ(log, (std::vector<int>{102, 302})) << "the others keep their order";
+    }
+    log.clear();
+    Owner::Raise(3);
+    EXPECT_EQ(log, std::vector<int>{103}) << "dropped at the end of the scope";
+}
+
+TEST_F(SubscriptionTest, AMovedHandleOwnsTheEntryAndTheEmptyOneOwnsNothing) {
+    Subscription first = Connect(a);
+    Subscription moved(std::move(first));
+    EXPECT_FALSE(first.Connected());
+    EXPECT_TRUE(moved.Connected());
+    first.Reset();
+    EXPECT_EQ(Owner::Changed.Count(), 1u) << "the moved-from handle took nothing out";
+
+    // Move-assigning over a connected handle drops the entry it held.
+    Subscription other = Connect(b);
+    other = std::move(moved);
+    Owner::Raise(4);
+    EXPECT_EQ(log, std::vector<int>{104});
+    other = Subscription();
+    EXPECT_TRUE(Owner::Changed.Empty());
+
+    // Handles that move as a vector grows still find their way back.
+    std::vector<Subscription> many;
+    for (int i = 0; i < 40; ++i) many.push_back(Connect(i % 2 == 0 ? a : c));
+    EXPECT_EQ(Owner::Changed.Count(), 40u);
+    many.erase(many.begin(), many.begin() + 10);
+    EXPECT_EQ(Owner::Changed.Count(), 30u);
+    many.clear();
+}
+
+TEST_F(SubscriptionTest, ResettingDuringARaiseTakesEffectFromTheNextRaise) {
+    Subscription sb;
+    struct Dropper {
+        Subscription* victim;
+        void On(int) { victim->Reset(); }
+    } dropper{&sb};
+    Subscription sd = Owner::Changed.Connect(IntCallback::Bind<&Dropper::On>(&dropper));
+    sb = Connect(b);
+    Owner::Raise(1);
+    EXPECT_EQ(log, std::vector<int>{201}) << "this raise still reaches b";
+    log.clear();
+    Owner::Raise(2);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(SubscriptionTest, AHandleOutlivingItsListIsEmpty) {
+    Subscription s;
+    {
+        auto list = std::make_unique<Hook<int>>();
+        s = list->Connect(IntCallback::Bind<&Listener::On>(&a));
+        Subscription t = list->Connect(IntCallback::Bind<&Listener::On>(&b));
+        list->Invoke(7);
+        EXPECT_EQ(log, (std::vector<int>{107, 207}));
+        list.reset();
+        EXPECT_FALSE(t.Connected());
+    }
+    EXPECT_FALSE(s.Connected());
+    s.Reset();
+}
+
+TEST_F(SubscriptionTest, AGroupDropsEveryEntryAndKeepsTheRestOfTheList) {
+    Owner::Changed.Subscribe(IntCallback::Bind<&Listener::On>(&c));
+    Subscriptions group;
+    group += Connect(a);
+    group += Connect(b);
+    group += Connect(a);
+    EXPECT_EQ(group.Count(), 3u);
+    group.Reset();
+    EXPECT_EQ(group.Count(), 0u);
+    Owner::Raise(5);
+    EXPECT_EQ(log, std::vector<int>{305});
+    Owner::Changed.Unsubscribe(IntCallback::Bind<&Listener::On>(&c));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "support/game_scene_fixture.h"
 
 #include "engine/render/particle_effect.h"
+#include "game/board/level_manager.h"
 #include "game/play/move_counter.h"
 #include "game/play/recipe_manager.h"
 #include "game/play/tank.h"
+#include "game/ui/end_game_restart_button.h"
 
 namespace game {
 namespace {
@@ -172,6 +174,113 @@ TEST_F(LinkRoadTest, RestartingDuringTheBurstStartsANewBurst) {
     Scene().Advance(1.3f);
     EXPECT_FLOAT_EQ(Throttle(), 1.4f);
 }
+
+// A link drawn while the belts still rush from the level's start: the rush ends at once, the
+// belts stand still for as long as the finger is held, and finger-up gives the level's speed.
+class LinkDuringTheBurst : public GameSceneFixture, public ::testing::WithParamInterface<float> {};
+
+TEST_P(LinkDuringTheBurst, HaltsTheBeltsUntilFingerUpAndTheBurstNeverResumes) {
+    Launch();
+    Scene().Advance(GetParam());
+    ASSERT_GT(Throttle(), 1.4f) << "still in the burst";
+    // One ingredient that no other one crowds, so that the finger lands on it alone.
+    const std::vector<Item*> touchable = Touchable();
+    Item* lonely = nullptr;
+    for (Item* candidate : touchable) {
+        const auto crowds = [&](Item* other) {
+            return other != candidate && glm::distance(other->GetTransform().Position(),
+                                                       candidate->GetTransform().Position()) < 0.5f;
+        };
+        if (std::none_of(touchable.begin(), touchable.end(), crowds)) lonely = candidate;
+    }
+    ASSERT_NE(lonely, nullptr) << "no ingredient to touch at " << GetParam() << " s";
+    engine::Ref<Item> item(lonely);
+    Finger().Press(0, ScreenOf(*item));
+    Frames(1);
+    ASSERT_EQ(game->Player().linkedItems.size(), 1u);
+    ASSERT_EQ(game->Player().linkedItems.front(), item.Get());
+    // Carriers keep the velocity the belts gave them at the last physics step for one more step.
+    Frames(2);
+    const engine::Vec3 heldAt = item->GetTransform().Position();
+    // Held through what would have been the rest of the burst and its slow-down.
+    for (int frame = 0; frame < 90; ++frame) {
+        Frames(1);
+        ASSERT_EQ(Throttle(), 0.0f) << "frame " << frame << " of the hold";
+        ASSERT_TRUE(item) << "the linked ingredient left the board";
+        const engine::Vec3 now = item->GetTransform().Position();
+        ASSERT_LT(glm::distance(engine::Vec2(now.x, now.z), engine::Vec2(heldAt.x, heldAt.z)),
+                  0.05f)
+            << "the linked ingredient slid away under the finger, frame " << frame;
+    }
+    EXPECT_EQ(game->Player().linkedItems.front(), item.Get());
+    Finger().Release(0);
+    Frames(1);
+    EXPECT_FLOAT_EQ(Throttle(), 1.4f);
+    Scene().Advance(1.0f);
+    EXPECT_FLOAT_EQ(Throttle(), 1.4f) << "the burst does not come back after the link";
+}
+
+INSTANTIATE_TEST_SUITE_P(PressTimes, LinkDuringTheBurst,
+                         ::testing::Values(0.3f, 0.75f, 0.95f, 1.15f), [](const auto& info) {
+                             return "At" +
+                                    std::to_string(static_cast<int>(info.param * 100.0f + 0.5f)) +
+                                    "cs";
+                         });
+
+TEST_F(LinkRoadTest, ATouchOnTheTableDuringTheBurstLeavesTheBurstRunning) {
+    Launch();
+    Scene().Advance(0.2f);
+    const engine::Vec3 offBoard =
+        game->GameCamera().WorldToScreenPoint(engine::Vec3(0.0f, 0.0f, 3.0f));
+    Finger().Tap(0, {offBoard.x, offBoard.y});
+    Frames(3);
+    EXPECT_TRUE(game->Player().linkedItems.empty());
+    EXPECT_FLOAT_EQ(Throttle(), 45.0f);
+    Scene().Advance(1.2f);
+    EXPECT_FLOAT_EQ(Throttle(), 1.4f);
+}
+
+// A listener of the level's result that loads a level at once (a restart wired to the result)
+// gets a board that stays: the end routine's clear must not wipe the new level.
+class LoadFromTheResult : public GameSceneFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LoadFromTheResult, TheNewLevelSurvivesTheEndRoutine) {
+    const bool won = GetParam();
+    Launch();
+    int loadsFromTheListener = 0;
+    auto restart = [&](LevelData*, LevelController*) {
+        ++loadsFromTheListener;
+        engine::EventTestAccess::Raise(EndGameRestartButton::Clicked);
+    };
+    using Listener = engine::Callback<void(LevelData*, LevelController*)>;
+    auto& result = won ? LevelController::LevelCleared : LevelController::LevelFailed;
+    result.Subscribe(Listener::Of(&restart));
+    if (won) {
+        Link(WaitForChain(2));
+        Scene().Advance(0.5f);
+        Link(WaitForChain(2));
+        ASSERT_TRUE(RecipeManager::Instance()->CheckEndObjective());
+    } else {
+        Scene().Advance(1.5f);
+        LevelController::EndLevel.Invoke();
+    }
+    Scene().Advance(3.1f);
+    result.Unsubscribe(Listener::Of(&restart));
+    ASSERT_EQ(loadsFromTheListener, 1);
+    EXPECT_EQ(GameManager::CurrentState(), GameState::InGame);
+    EXPECT_TRUE(LevelController::IsLevelRunning.Ask().value());
+    EXPECT_FALSE(LevelManager::Instance()->blocks.empty()) << "the new board was cleared";
+    EXPECT_FALSE(RecipeManager::Instance()->tanks.empty());
+    EXPECT_EQ(FirstTank().quantityGathered, 0);
+    EXPECT_FALSE(SpawningManager::Instance()->spawnedAttach.empty());
+    EXPECT_EQ(MovesLeft(), 3);
+    // The new level plays on: its ingredients can be linked into its tank.
+    Link(WaitForChain(2));
+    EXPECT_EQ(FirstTank().quantityGathered, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, LoadFromTheResult, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Cleared" : "Failed"; });
 
 TEST_F(LinkRoadTest, NoLinkStartsOutsideThePlayState) {
     Launch(GameState::Home);

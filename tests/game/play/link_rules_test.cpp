@@ -225,31 +225,63 @@ INSTANTIATE_TEST_SUITE_P(Cases, KindsTest,
                                            KindsCase{"KindAfterTwoBonuses", {B, B, P, C}, 3, P}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(StillBoardTest, ASecondFingerNeitherStartsNorExtendsNorEndsTheLink) {
+// Finger numbers are whatever the input source gives, negative ones included.
+class TwoFingersTest : public StillBoardTest,
+                       public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(TwoFingersTest, ASecondFingerNeitherStartsNorExtendsNorEndsTheLink) {
+    const auto [first, second] = GetParam();
     Play();
     const auto items =
         Put({C, C, C, C}, {Vec3(-2, 0, 2), Vec3(-1, 0, 2), Vec3(1, 0, 2), Vec3(2, 0, 2)});
-    Finger().Press(0, ScreenOf(*items[0]));
+    Finger().Press(first, ScreenOf(*items[0]));
     Frames(1);
     ASSERT_EQ(Linked(), 1u);
-    Finger().Press(1, ScreenOf(*items[2]));
+    Finger().Press(second, ScreenOf(*items[2]));
     Frames(1);
-    Finger().Move(1, ScreenOf(*items[1]));
+    Finger().Move(second, ScreenOf(*items[1]));
     Frames(1);
     EXPECT_EQ(Linked(), 1u) << "the second finger touched a carrot and slid onto a neighbour";
-    Finger().Release(1);
+    Finger().Release(second);
     Frames(1);
     EXPECT_EQ(Linked(), 1u);
     EXPECT_EQ(Throttle(), 0.0f) << "the belts still stand still";
     EXPECT_EQ(MovesLeft(), 20);
-    Finger().Move(0, ScreenOf(*items[1]));
+    Finger().Move(first, ScreenOf(*items[1]));
     Frames(1);
     EXPECT_EQ(Linked(), 2u) << "the first finger still owns the link";
-    Finger().Release(0);
+    Finger().Release(first);
     Frames(1);
     EXPECT_EQ(MovesLeft(), 19);
     EXPECT_EQ(TankOf(C).quantityGathered, 2);
     EXPECT_TRUE(OnBoard(items[2]) && OnBoard(items[3]));
+}
+
+INSTANTIATE_TEST_SUITE_P(FingerNumbers, TwoFingersTest,
+                         ::testing::Values(std::pair{0, 1}, std::pair{-1, 0}, std::pair{0, -1}),
+                         [](const auto& info) {
+                             const auto name = [](int id) {
+                                 return id < 0 ? "Minus" + std::to_string(-id) : std::to_string(id);
+                             };
+                             return "First" + name(info.param.first) + "Second" +
+                                    name(info.param.second);
+                         });
+
+TEST_F(StillBoardTest, AFingerNumberedMinusOneThatWentDownOnTheTableLinksNothing) {
+    Play();
+    const auto items = PutSnake({C, C});
+    const Vec3 table = game->GameCamera().WorldToScreenPoint(Vec3(1.0f, 0.0f, 3.0f));
+    Finger().Press(-1, {table.x, table.y});
+    Frames(1);
+    Finger().Move(-1, ScreenOf(*items[0]));
+    Frames(1);
+    Finger().Move(-1, ScreenOf(*items[1]));
+    Frames(1);
+    EXPECT_EQ(Linked(), 0u);
+    EXPECT_NE(Throttle(), 0.0f);
+    Finger().Release(-1);
+    Frames(1);
+    EXPECT_EQ(MovesLeft(), 20);
 }
 
 // The restart button tapped by a second finger reloads the level under the link: the link ends
@@ -562,13 +594,16 @@ TEST_P(PopTest, ALinkNoTankTakesPopsAndCostsItsMove) {
     EXPECT_TRUE(OnBoard(bystander.front())) << "an ordinary link pops only itself";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PopTest,
-                         ::testing::Values(PopCase{"KindWithoutTank", false, {E, E, E}},
-                                           PopCase{"KindWithoutTankWithABonus", false, {E, B, E}},
-                                           PopCase{"FiveWithoutTank", false, {E, E, B, E, E}},
-                                           PopCase{"BonusesOnly", false, {B, B}},
-                                           PopCase{"FullTank", true, {T, T, T}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PopTest,
+    ::testing::Values(PopCase{"KindWithoutTank", false, {E, E, E}},
+                      PopCase{"KindWithoutTankWithABonus", false, {E, B, E}},
+                      PopCase{"FiveWithoutTank", false, {E, E, B, E, E}},
+                      PopCase{"BonusesOnly", false, {B, B}}, PopCase{"FullTank", true, {T, T, T}},
+                      // Long enough for praise, were it not popped.
+                      PopCase{"FiveIntoAFullTank", true, {T, T, T, T, T}},
+                      PopCase{"SixWithABonusIntoAFullTank", true, {T, T, B, T, T, T}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A popped super link sweeps the kind of its first ingredient, even when that is the bonus
 // ingredient: then the linked eggplants stay and every bonus ingredient pops.

@@ -58,37 +58,21 @@ using DateTime = PlayDailyPuzzleButton::DateTime;
 class ButtonRecorder {
 public:
     ButtonRecorder() {
-        EndGameRestartButton::Clicked.Subscribe(
+        subscriptions_ += EndGameRestartButton::Clicked.Connect(
             Callback<void()>::Bind<&ButtonRecorder::EndRestart>(this));
-        EndGameContinueButton::Clicked.Subscribe(
+        subscriptions_ += EndGameContinueButton::Clicked.Connect(
             Callback<void()>::Bind<&ButtonRecorder::EndContinue>(this));
-        InGameRestartButton::Clicked.Subscribe(
+        subscriptions_ += InGameRestartButton::Clicked.Connect(
             Callback<void()>::Bind<&ButtonRecorder::InGameRestart>(this));
-        GoHomeButton::Clicked.Subscribe(Callback<void()>::Bind<&ButtonRecorder::GoHome>(this));
-        UnlockLevelsButton::Clicked.Subscribe(
+        subscriptions_ +=
+            GoHomeButton::Clicked.Connect(Callback<void()>::Bind<&ButtonRecorder::GoHome>(this));
+        subscriptions_ += UnlockLevelsButton::Clicked.Connect(
             Callback<void(bool)>::Bind<&ButtonRecorder::Unlock>(this));
-        StartPlayingButton::OnClicked.Subscribe(
+        subscriptions_ += StartPlayingButton::OnClicked.Connect(
             Callback<void()>::Bind<&ButtonRecorder::StartPlaying>(this));
-        LevelSelectorButton::OnClick.Subscribe(
+        subscriptions_ += LevelSelectorButton::OnClick.Connect(
             Callback<void(int)>::Bind<&ButtonRecorder::LevelSelector>(this));
-        PlayDailyPuzzleButton::Clicked.Subscribe(
-            Callback<void(DateTime)>::Bind<&ButtonRecorder::Daily>(this));
-    }
-    ~ButtonRecorder() {
-        EndGameRestartButton::Clicked.Unsubscribe(
-            Callback<void()>::Bind<&ButtonRecorder::EndRestart>(this));
-        EndGameContinueButton::Clicked.Unsubscribe(
-            Callback<void()>::Bind<&ButtonRecorder::EndContinue>(this));
-        InGameRestartButton::Clicked.Unsubscribe(
-            Callback<void()>::Bind<&ButtonRecorder::InGameRestart>(this));
-        GoHomeButton::Clicked.Unsubscribe(Callback<void()>::Bind<&ButtonRecorder::GoHome>(this));
-        UnlockLevelsButton::Clicked.Unsubscribe(
-            Callback<void(bool)>::Bind<&ButtonRecorder::Unlock>(this));
-        StartPlayingButton::OnClicked.Unsubscribe(
-            Callback<void()>::Bind<&ButtonRecorder::StartPlaying>(this));
-        LevelSelectorButton::OnClick.Unsubscribe(
-            Callback<void(int)>::Bind<&ButtonRecorder::LevelSelector>(this));
-        PlayDailyPuzzleButton::Clicked.Unsubscribe(
+        subscriptions_ += PlayDailyPuzzleButton::Clicked.Connect(
             Callback<void(DateTime)>::Bind<&ButtonRecorder::Daily>(this));
     }
     ButtonRecorder(const ButtonRecorder&) = delete;
@@ -98,6 +82,8 @@ public:
     std::vector<DateTime> dates;
 
 private:
+    engine::Subscriptions subscriptions_;
+
     void EndRestart() { events.emplace_back("EndGameRestart"); }
     void EndContinue() { events.emplace_back("EndGameContinue"); }
     void InGameRestart() { events.emplace_back("InGameRestart"); }
@@ -167,7 +153,7 @@ protected:
 
 struct ButtonCase {
     const char* name;
-    std::function<void(GameObject&)> add;
+    std::function<engine::Component&(GameObject&)> add;
     const char* event;
     friend void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -194,27 +180,81 @@ TEST_P(EachButton, ATapRaisesExactlyItsOwnEventOnEveryClick) {
     EXPECT_EQ(recorder.events.size(), 2u);
 }
 
+// A button listens to its widget only while it is active: disabled, on a hidden page or
+// destroyed it hears no click, and each activation listens once.
+TEST_P(EachButton, OnlyAnActiveButtonHearsItsWidget) {
+    GameObject& o = ButtonObject("Button");
+    engine::Component& component = GetParam().add(o);
+    engine::Button& widget = *o.GetComponent<engine::Button>();
+    scene.Start();
+    ButtonRecorder recorder;
+    ASSERT_EQ(widget.OnClick.Count(), 1u);
+
+    component.SetEnabled(false);
+    EXPECT_EQ(widget.OnClick.Count(), 0u);
+    EXPECT_TRUE(widget.Click()) << "the widget itself still clicks";
+    EXPECT_TRUE(recorder.events.empty()) << "a disabled button raised its event";
+
+    component.SetEnabled(true);
+    for (int i = 0; i < 3; ++i) {
+        o.SetActive(false);
+        o.SetActive(true);
+    }
+    EXPECT_EQ(widget.OnClick.Count(), 1u);
+    widget.Click();
+    EXPECT_EQ(recorder.events, std::vector<std::string>{GetParam().event});
+
+    scene.Destroy(o);
+    scene.Advance(1.0f / 60.0f);
+    finger.Tap(0, {250.0f, 160.0f});  // where it stood
+    scene.Advance(3.0f / 60.0f);
+    EXPECT_EQ(recorder.events.size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Buttons, EachButton,
-    ::testing::Values(
-        ButtonCase{"EndGameRestart", [](GameObject& o) { o.AddComponent<EndGameRestartButton>(); },
-                   "EndGameRestart"},
-        ButtonCase{"EndGameContinue",
-                   [](GameObject& o) { o.AddComponent<EndGameContinueButton>(); },
-                   "EndGameContinue"},
-        ButtonCase{"InGameRestart", [](GameObject& o) { o.AddComponent<InGameRestartButton>(); },
-                   "InGameRestart"},
-        ButtonCase{"GoHome", [](GameObject& o) { o.AddComponent<GoHomeButton>(); }, "GoHome"},
-        ButtonCase{"StartPlaying", [](GameObject& o) { o.AddComponent<StartPlayingButton>(); },
-                   "StartPlaying"},
-        ButtonCase{"LevelSelectorDefaultOffset",
-                   [](GameObject& o) { o.AddComponent<LevelSelectorButton>(); }, "LevelSelector:1"},
-        ButtonCase{"LevelSelectorOwnOffset",
-                   [](GameObject& o) { o.AddComponent<LevelSelectorButton>().indexOffset = -3; },
-                   "LevelSelector:-3"},
-        ButtonCase{"PlayDailyPuzzle",
-                   [](GameObject& o) { o.AddComponent<PlayDailyPuzzleButton>(); },
-                   "PlayDailyPuzzle"}),
+    ::testing::Values(ButtonCase{"EndGameRestart",
+                                 [](GameObject& o) -> engine::Component& {
+                                     return o.AddComponent<EndGameRestartButton>();
+                                 },
+                                 "EndGameRestart"},
+                      ButtonCase{"EndGameContinue",
+                                 [](GameObject& o) -> engine::Component& {
+                                     return o.AddComponent<EndGameContinueButton>();
+                                 },
+                                 "EndGameContinue"},
+                      ButtonCase{"InGameRestart",
+                                 [](GameObject& o) -> engine::Component& {
+                                     return o.AddComponent<InGameRestartButton>();
+                                 },
+                                 "InGameRestart"},
+                      ButtonCase{"GoHome",
+                                 [](GameObject& o) -> engine::Component& {
+                                     return o.AddComponent<GoHomeButton>();
+                                 },
+                                 "GoHome"},
+                      ButtonCase{"StartPlaying",
+                                 [](GameObject& o) -> engine::Component& {
+                                     return o.AddComponent<StartPlayingButton>();
+                                 },
+                                 "StartPlaying"},
+                      ButtonCase{"LevelSelectorDefaultOffset",
+                                 [](GameObject& o) -> engine::Component& {
+                                     return o.AddComponent<LevelSelectorButton>();
+                                 },
+                                 "LevelSelector:1"},
+                      ButtonCase{"LevelSelectorOwnOffset",
+                                 [](GameObject& o) -> engine::Component& {
+                                     auto& b = o.AddComponent<LevelSelectorButton>();
+                                     b.indexOffset = -3;
+                                     return b;
+                                 },
+                                 "LevelSelector:-3"},
+                      ButtonCase{"PlayDailyPuzzle",
+                                 [](GameObject& o) -> engine::Component& {
+                                     return o.AddComponent<PlayDailyPuzzleButton>();
+                                 },
+                                 "PlayDailyPuzzle"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WidgetFixture, AButtonWithoutAWidgetButtonLogsOneErrorNamingItAndTheOthersStillWork) {

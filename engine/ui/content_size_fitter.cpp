@@ -1,5 +1,6 @@
 #include "engine/ui/content_size_fitter.h"
 
+#include "engine/core/game_object.h"
 #include "engine/ui/layout_element.h"
 #include "engine/ui/rect_transform.h"
 

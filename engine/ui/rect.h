@@ -21,7 +21,8 @@ struct Rect {
     // The part both rectangles cover; a zero size when they do not meet.
     Rect Intersect(const Rect& o) const {
         const Vec2 lo = glm::max(min, o.min);
-        const Vec2 hi = glm::max(lo, glm::min(Max(), o.Max()));
+        const Vec2 hi = glm::min(Max(), o.Max());
+        if (hi.x <= lo.x || hi.y <= lo.y) return {lo, Vec2(0.0f)};
         return FromMinMax(lo, hi);
     }
     friend bool operator==(const Rect&, const Rect&) = default;

@@ -76,39 +76,62 @@ TEST_P(RowLayout, PlacesAndSizesTheChildren) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RowLayout,
     ::testing::Values(
-        RowCase{"KeepsSizesFromTheUpperLeft", 500, [](HorizontalLayoutGroup&, GameObject&) {},
-                {20, 5, 100, 50}, {130, 5, 80, 300}},
-        RowCase{"CentresWhatIsLeftOver", 500,
+        RowCase{"KeepsSizesFromTheUpperLeft",
+                500,
+                [](HorizontalLayoutGroup&, GameObject&) {},
+                {20, 5, 100, 50},
+                {130, 5, 80, 300}},
+        RowCase{"CentresWhatIsLeftOver",
+                500,
                 [](HorizontalLayoutGroup& g, GameObject&) {
                     g.childAlignment = ChildAlignment::MiddleCenter;
                 },
                 // 290 left over across, (195 - 50) / 2 down
-                {165, 77.5f, 100, 50}, {275, -47.5f, 80, 300}},
-        RowCase{"ControlledWidthsExpandIntoTheRoom", 500,
+                {165, 77.5f, 100, 50},
+                {275, -47.5f, 80, 300}},
+        RowCase{"RightAlignedAtTheTop",
+                500,
+                [](HorizontalLayoutGroup& g, GameObject&) {
+                    g.childAlignment = ChildAlignment::UpperRight;
+                },
+                {310, 5, 100, 50},
+                {420, 5, 80, 300}},
+        RowCase{"ControlledWidthsExpandIntoTheRoom",
+                500,
                 [](HorizontalLayoutGroup& g, GameObject&) {
                     g.childControlWidth = true;
                     g.childForceExpandWidth = true;
                 },
-                {20, 5, 245, 50}, {275, 5, 225, 300}},
-        RowCase{"UncontrolledChildrenSpreadOverTheRoom", 500,
+                {20, 5, 245, 50},
+                {275, 5, 225, 300}},
+        RowCase{"UncontrolledChildrenSpreadOverTheRoom",
+                500,
                 [](HorizontalLayoutGroup& g, GameObject&) { g.childForceExpandWidth = true; },
-                {20, 5, 100, 50}, {275, 5, 80, 300}},
-        RowCase{"TooNarrowShrinksHalfwayToTheMinimums", 150,
+                {20, 5, 100, 50},
+                {275, 5, 80, 300}},
+        RowCase{"TooNarrowShrinksHalfwayToTheMinimums",
+                150,
                 [](HorizontalLayoutGroup& g, GameObject& first) {
                     g.childControlWidth = true;
                     first.AddComponent<LayoutElement>().minWidth = 60;
                 },
-                {20, 5, 80, 50}, {110, 5, 40, 300}},
-        RowCase{"ControlledHeightsFitTheRoomAtMost", 500,
+                {20, 5, 80, 50},
+                {110, 5, 40, 300}},
+        RowCase{"ControlledHeightsFitTheRoomAtMost",
+                500,
                 [](HorizontalLayoutGroup& g, GameObject&) { g.childControlHeight = true; },
-                {20, 5, 100, 50}, {130, 5, 80, 195}},
-        RowCase{"ForcedHeightsFillTheRoom", 500,
+                {20, 5, 100, 50},
+                {130, 5, 80, 195}},
+        RowCase{"ForcedHeightsFillTheRoom",
+                500,
                 [](HorizontalLayoutGroup& g, GameObject&) {
                     g.childControlHeight = true;
                     g.childForceExpandHeight = true;
                 },
-                {20, 5, 100, 195}, {130, 5, 80, 195}},
-        RowCase{"PreferredAndFlexibleSizesFromALayoutElement", 500,
+                {20, 5, 100, 195},
+                {130, 5, 80, 195}},
+        RowCase{"PreferredAndFlexibleSizesFromALayoutElement",
+                500,
                 [](HorizontalLayoutGroup& g, GameObject& first) {
                     g.childControlWidth = true;
                     auto& e = first.AddComponent<LayoutElement>();
@@ -116,10 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
                     e.flexibleWidth = 1;
                 },
                 // the first takes all 350 left over
-                {20, 5, 390, 50}, {420, 5, 80, 300}},
-        RowCase{"ReversedLastChildFirst", 500,
+                {20, 5, 390, 50},
+                {420, 5, 80, 300}},
+        RowCase{"ReversedLastChildFirst",
+                500,
                 [](HorizontalLayoutGroup& g, GameObject&) { g.reverseArrangement = true; },
-                {110, 5, 100, 50}, {20, 5, 80, 300}}),
+                {110, 5, 100, 50},
+                {20, 5, 80, 300}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LayoutScene, AColumnSkipsInactiveAndIgnoringChildrenAndFollowsSizeChanges) {
@@ -185,20 +211,38 @@ TEST_P(GridLayout, FillsCellsFromTheStartCornerAlongTheStartAxis) {
 using Corner = GridLayoutGroup::Corner;
 using Axis = GridLayoutGroup::Axis;
 using Constraint = GridLayoutGroup::Constraint;
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GridLayout,
-    ::testing::Values(
-        GridCase{"RowsFromUpperLeft", Corner::UpperLeft, Axis::Horizontal, Constraint::Flexible,
-                 0, {{0, 0}, {2, 0}, {1, 1}}},
-        GridCase{"RowsFromUpperRight", Corner::UpperRight, Axis::Horizontal, Constraint::Flexible,
-                 0, {{2, 0}, {0, 0}, {1, 1}}},
-        GridCase{"RowsFromLowerLeft", Corner::LowerLeft, Axis::Horizontal, Constraint::Flexible, 0,
-                 {{0, 1}, {2, 1}, {1, 0}}},
-        GridCase{"TwoFixedColumns", Corner::UpperLeft, Axis::Horizontal,
-                 Constraint::FixedColumnCount, 2, {{0, 0}, {0, 1}, {0, 2}}},
-        GridCase{"ColumnsOfTwoRows", Corner::UpperLeft, Axis::Vertical, Constraint::FixedRowCount,
-                 2, {{0, 0}, {1, 0}, {2, 0}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GridLayout,
+                         ::testing::Values(GridCase{"RowsFromUpperLeft",
+                                                    Corner::UpperLeft,
+                                                    Axis::Horizontal,
+                                                    Constraint::Flexible,
+                                                    0,
+                                                    {{0, 0}, {2, 0}, {1, 1}}},
+                                           GridCase{"RowsFromUpperRight",
+                                                    Corner::UpperRight,
+                                                    Axis::Horizontal,
+                                                    Constraint::Flexible,
+                                                    0,
+                                                    {{2, 0}, {0, 0}, {1, 1}}},
+                                           GridCase{"RowsFromLowerLeft",
+                                                    Corner::LowerLeft,
+                                                    Axis::Horizontal,
+                                                    Constraint::Flexible,
+                                                    0,
+                                                    {{0, 1}, {2, 1}, {1, 0}}},
+                                           GridCase{"TwoFixedColumns",
+                                                    Corner::UpperLeft,
+                                                    Axis::Horizontal,
+                                                    Constraint::FixedColumnCount,
+                                                    2,
+                                                    {{0, 0}, {0, 1}, {0, 2}}},
+                                           GridCase{"ColumnsOfTwoRows",
+                                                    Corner::UpperLeft,
+                                                    Axis::Vertical,
+                                                    Constraint::FixedRowCount,
+                                                    2,
+                                                    {{0, 0}, {1, 0}, {2, 0}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LayoutScene, AFitterSizesAColumnToItsChildrenAndAnOuterGroupSeesTheNewSize) {
     // outer row ← content column (fitted) ← three children

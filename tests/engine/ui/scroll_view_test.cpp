@@ -1,7 +1,7 @@
+#include "engine/ui/scroll_view.h"
 #include "engine/core/callback.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_mask.h"
-#include "engine/ui/scroll_view.h"
 #include "widget_scene.h"
 
 #include <gtest/gtest.h>
@@ -162,9 +162,9 @@ TEST_F(ScrollScene, LetGoTheContentGlidesOnSlowerAndSlowerUntilItStops) {
 struct EndCase {
     const char* name;
     MovementType type;
-    bool dragShowsPastTheEnd;   // a finger pulling 300 px past the top
-    float dragShown;            // how far, when it shows (0: anything short of 300)
-    bool restsAtTheEnd;         // some time after letting go
+    bool dragShowsPastTheEnd;  // a finger pulling 300 px past the top
+    float dragShown;           // how far, when it shows (0: anything short of 300)
+    bool restsAtTheEnd;        // some time after letting go
 };
 
 class ContentEnds : public ScrollScene, public ::testing::WithParamInterface<EndCase> {};

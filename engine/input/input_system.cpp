@@ -167,6 +167,11 @@ void InputSystem::InputStage() {
     if (widgets != nullptr) {
         for (std::size_t i = 0; i < count; ++i) {
             const Finger& f = *onScreen_[i];
+            CallbackDispatch::Guard("widget move",
+                                    [&] { widgets->FingerMoved(f.index_, f.position_); });
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const Finger& f = *onScreen_[i];
             if (!f.wentUp_) continue;
             CallbackDispatch::Guard("widget release",
                                     [&] { widgets->FingerReleased(f.index_, f.position_); });

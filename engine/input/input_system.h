@@ -36,7 +36,8 @@ struct PointerState {
 //   3. FingerUpdate for every finger on the screen in this frame, including one that went down
 //      and one that went up in it (so the last move before a lift is seen),
 //   4. FingerUp for every finger that went up in this frame,
-//   5. widget releases (button clicks) for the fingers that went up.
+//   5. widget moves for every finger on the screen (scroll views follow drags),
+//   6. widget releases (button clicks) for the fingers that went up.
 // A finger can go down and up within one frame; it then gets all three events. An exception
 // thrown by a subscriber is logged and ends that one raise; the remaining events still go out.
 class InputSystem : public SceneSystem, private InputSink {

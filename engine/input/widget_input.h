@@ -13,6 +13,9 @@ public:
     virtual bool IsOverWidget(Vec2 screen) const = 0;
     // A finger went down at the point (before the finger-down events of the frame).
     virtual void FingerPressed(int fingerId, Vec2 screen) = 0;
+    // A finger on the screen is at the point (every frame it is on the screen, after the
+    // finger-up events and before the releases); lets widgets follow drags.
+    virtual void FingerMoved(int /*fingerId*/, Vec2 /*screen*/) {}
     // A finger went up at the point (after the finger-up events of the frame).
     virtual void FingerReleased(int fingerId, Vec2 screen) = 0;
 };

@@ -18,6 +18,13 @@ struct Rect {
     bool Contains(const Vec2& p) const {
         return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y;
     }
+    // The part both rectangles cover; a zero size when they do not meet.
+    Rect Intersect(const Rect& o) const {
+        const Vec2 lo = glm::max(min, o.min);
+        const Vec2 hi = glm::min(Max(), o.Max());
+        if (hi.x <= lo.x || hi.y <= lo.y) return {lo, Vec2(0.0f)};
+        return FromMinMax(lo, hi);
+    }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 

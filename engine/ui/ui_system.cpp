@@ -1,5 +1,6 @@
 #include "engine/ui/ui_system.h"
 
+#include "engine/core/callback_dispatch.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/render/screen.h"
@@ -7,9 +8,13 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/layout_controller.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 #include <utility>
 
@@ -21,15 +26,18 @@ struct NodeInfo {
     bool hasCanvas = false;
     bool canvasOff = false;
     bool catches = false;
+    bool clips = false;  // an enabled mask: children only under its rectangle
 };
 
 // What a component class is to hit testing. Classes derived from a widget type count as it.
-enum class UiRole : unsigned char { None, Rect, Image, Button, Group, Canvas };
+enum class UiRole : unsigned char { None, Rect, Image, Button, Group, Canvas, Scroll, Mask };
 
 UiRole RoleOf(const Component* c) {
     if (dynamic_cast<const RectTransform*>(c) != nullptr) return UiRole::Rect;
     if (dynamic_cast<const Image*>(c) != nullptr) return UiRole::Image;
     if (dynamic_cast<const Button*>(c) != nullptr) return UiRole::Button;
+    if (dynamic_cast<const ScrollView*>(c) != nullptr) return UiRole::Scroll;
+    if (dynamic_cast<const RectMask*>(c) != nullptr) return UiRole::Mask;
     if (dynamic_cast<const CanvasGroup*>(c) != nullptr) return UiRole::Group;
     if (dynamic_cast<const Canvas*>(c) != nullptr) return UiRole::Canvas;
     return UiRole::None;
@@ -62,11 +70,16 @@ NodeInfo Inspect(const GameObject& o, bool& blocking, UiSystem::RoleCache& cache
                 break;
             case UiRole::Image: {
                 const auto* image = static_cast<const Image*>(c);
-                info.catches = info.catches || (image->raycastTarget && image->IsActiveAndEnabled());
+                info.catches =
+                    info.catches || (image->raycastTarget && image->IsActiveAndEnabled());
                 break;
             }
             case UiRole::Button:
+            case UiRole::Scroll:
                 info.catches = info.catches || c->IsActiveAndEnabled();
+                break;
+            case UiRole::Mask:
+                info.clips = info.clips || c->IsActiveAndEnabled();
                 break;
             case UiRole::Group: {
                 const auto* group = static_cast<const CanvasGroup*>(c);
@@ -95,6 +108,8 @@ UiSystem::UiSystem(Scene& scene)
     canvases_.reserve(16);
     drawOrder_.reserve(16);
     presses_.reserve(16);
+    layouts_.reserve(16);
+    layoutWork_.reserve(16);
     // Canvases that became active before this system existed.
     for (GameObject* o : scene.Objects()) {
         for (const auto& c : o->Components()) {
@@ -135,13 +150,17 @@ GameObject* UiSystem::HitIn(const Transform& node, const Mat4& parentWorld, cons
             rect = info.rect->RectWithin(parentRect != nullptr ? *parentRect : screenRect_);
     }
     const Rect* childParent = info.rect != nullptr ? &rect : nullptr;
+    const bool inside = info.rect != nullptr && RectTransform::Contains(world, rect, screen);
 
     // Topmost first: later children draw above earlier ones, and children above their parent.
-    const auto& children = node.Children();
-    for (std::size_t i = children.size(); i-- > 0;)
-        if (GameObject* hit = HitIn(*children[i], world, childParent, screen, blocking)) return hit;
-    if (!blocking || !info.catches || info.rect == nullptr) return nullptr;
-    if (!RectTransform::Contains(world, rect, screen)) return nullptr;
+    // A mask hides its children wherever the point lies outside it.
+    if (!info.clips || inside) {
+        const auto& children = node.Children();
+        for (std::size_t i = children.size(); i-- > 0;)
+            if (GameObject* hit = HitIn(*children[i], world, childParent, screen, blocking))
+                return hit;
+    }
+    if (!blocking || !info.catches || !inside) return nullptr;
     return const_cast<GameObject*>(&o);
 }
 
@@ -174,8 +193,7 @@ GameObject* UiSystem::WidgetAt(Vec2 screen) const {
     return nullptr;
 }
 
-Button* UiSystem::ButtonAt(Vec2 screen) const {
-    GameObject* hit = WidgetAt(screen);
+Button* UiSystem::ButtonAbove(GameObject* hit) const {
     for (const Transform* t = hit != nullptr ? &hit->GetTransform() : nullptr; t != nullptr;
          t = t->Parent()) {
         for (const auto& c : t->Owner().Components()) {
@@ -186,15 +204,58 @@ Button* UiSystem::ButtonAt(Vec2 screen) const {
     return nullptr;
 }
 
+Button* UiSystem::ButtonAt(Vec2 screen) const {
+    return ButtonAbove(WidgetAt(screen));
+}
+
+ScrollView* UiSystem::ScrollViewToDrag(GameObject* hit, Vec2 delta) const {
+    const int axis = std::abs(delta.x) > std::abs(delta.y) ? 0 : 1;
+    ScrollView* nearest = nullptr;
+    for (const Transform* t = hit != nullptr ? &hit->GetTransform() : nullptr; t != nullptr;
+         t = t->Parent()) {
+        for (const auto& c : t->Owner().Components()) {
+            auto* view = dynamic_cast<ScrollView*>(c.get());
+            if (view == nullptr || !view->IsActiveAndEnabled() || view->Dragging()) continue;
+            if (axis == 0 ? view->horizontal : view->vertical) return view;
+            if (nearest == nullptr) nearest = view;
+        }
+    }
+    return nearest;
+}
+
 void UiSystem::FingerPressed(int fingerId, Vec2 screen) {
-    Button* button = ButtonAt(screen);
+    GameObject* hit = WidgetAt(screen);
+    const Press press{fingerId, ButtonAbove(hit), hit, nullptr, screen, false};
     for (Press& p : presses_) {
         if (p.finger == fingerId) {
-            p.button = button;
+            if (p.dragging && p.dragged) p.dragged->EndDrag();
+            p = press;
             return;
         }
     }
-    presses_.push_back(Press{fingerId, button});
+    presses_.push_back(press);
+}
+
+void UiSystem::FingerMoved(int fingerId, Vec2 screen) {
+    auto it = std::find_if(presses_.begin(), presses_.end(),
+                           [&](const Press& p) { return p.finger == fingerId; });
+    if (it == presses_.end()) return;
+    Press& p = *it;
+    if (p.dragging) {
+        ScrollView* view = p.dragged.Get();
+        if (view != nullptr && view->Dragging()) view->Drag(screen);
+        return;
+    }
+    const Vec2 delta = screen - p.start;
+    if (glm::length(delta) < dragThreshold) return;
+    ScrollView* view = ScrollViewToDrag(p.widget.Get(), delta);
+    if (view == nullptr) return;
+    // From here on the finger scrolls; the press under it no longer clicks.
+    p.dragging = true;
+    p.dragged = view;
+    p.button.Reset();
+    view->BeginDrag(p.start);
+    view->Drag(screen);
 }
 
 void UiSystem::FingerReleased(int fingerId, Vec2 screen) {
@@ -202,8 +263,45 @@ void UiSystem::FingerReleased(int fingerId, Vec2 screen) {
                            [&](const Press& p) { return p.finger == fingerId; });
     if (it == presses_.end()) return;
     Button* pressed = it->button.Get();
+    ScrollView* dragged = it->dragging ? it->dragged.Get() : nullptr;
     presses_.erase(it);
+    if (dragged != nullptr) dragged->EndDrag();
     if (pressed != nullptr && ButtonAt(screen) == pressed) pressed->Click();
+}
+
+void UiSystem::RegisterLayout(LayoutController& layout) {
+    if (std::find(layouts_.begin(), layouts_.end(), &layout) == layouts_.end())
+        layouts_.push_back(&layout);
+}
+
+void UiSystem::UnregisterLayout(LayoutController& layout) {
+    layouts_.erase(std::remove(layouts_.begin(), layouts_.end(), &layout), layouts_.end());
+}
+
+void UiSystem::UpdateLayout() {
+    layoutWork_.clear();
+    for (std::size_t i = 0; i < layouts_.size(); ++i) {
+        int depth = 0;
+        for (const Transform* t = layouts_[i]->GetTransform().Parent(); t != nullptr;
+             t = t->Parent())
+            ++depth;
+        layoutWork_.push_back(LayoutWork{depth, i, layouts_[i]});
+    }
+    std::sort(layoutWork_.begin(), layoutWork_.end(), [](const LayoutWork& a, const LayoutWork& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
+    });
+    // Sizes bottom-up, so a fitter sees the sizes of the fitters below it; then placement
+    // top-down, so a group places children whose parents have placed them.
+    for (std::size_t i = layoutWork_.size(); i-- > 0;) {
+        LayoutController* layout = layoutWork_[i].layout;
+        if (!layout->PlacesChildren())
+            CallbackDispatch::Guard("layout", [&] { layout->ApplyLayout(); });
+    }
+    for (const LayoutWork& work : layoutWork_) {
+        LayoutController* layout = work.layout;
+        if (layout->PlacesChildren())
+            CallbackDispatch::Guard("layout", [&] { layout->ApplyLayout(); });
+    }
 }
 
 void UiSystem::InputStage() {

@@ -53,8 +53,10 @@ std::optional<UtcSeconds> DueTime(chrono::system_clock::time_point now, TimeSpan
             title, seconds);
         return std::nullopt;
     }
-    return chrono::round<chrono::seconds>(
-        now + chrono::duration_cast<chrono::system_clock::duration>(delay));
+    // In milliseconds, which no clock reading plus 100 years can overflow.
+    const auto exact =
+        chrono::floor<chrono::milliseconds>(now) + chrono::round<chrono::milliseconds>(delay);
+    return chrono::round<chrono::seconds>(exact);
 }
 
 std::string FormatUtc(UtcSeconds time) {

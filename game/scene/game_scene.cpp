@@ -126,8 +126,8 @@ void GameScene::BuildWorld(content::AssetDatabase& assets, GameContent& content,
     scene.CreateObject("GameManager").AddComponent<GameManager>(options.initialGameState);
     scene.CreateObject("LevelLoader").AddComponent<LevelLoader>(&assets.MainLevels());
     scene.CreateObject("RandomManager").AddComponent<RandomManager>();
-    scene.CreateObject("NotificationsManager").AddComponent<NotificationsManager>().notificationSettings =
-        assets.FindNotificationSettings();
+    auto& reminders = scene.CreateObject("NotificationsManager").AddComponent<NotificationsManager>();
+    reminders.notificationSettings = assets.FindNotificationSettings();
     scene.CreateObject("AnalyticsCaller").AddComponent<AnalyticsCaller>();
 
     GameObject& confettiObject = scene.CreateObject("Confetti");

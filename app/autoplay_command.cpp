@@ -4,6 +4,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/random/random.h"
 #include "engine/services/analytics.h"
+#include "engine/services/desktop_notification_service.h"
 #include "game/content/asset_database.h"
 #include "game/flow/level_data.h"
 #include "game/flow/level_loader.h"
@@ -49,6 +50,7 @@ int RunAutoplay(const AutoplayOptions& options) {
     engine::Prefs::Open(options.prefs.empty() ? engine::Prefs::DefaultPath() : options.prefs);
     const std::string analyticsPath = options.analytics.empty() ? DefaultAnalyticsPath() : options.analytics;
     engine::services::Analytics::SetBackend(std::make_shared<engine::services::JsonLinesAnalytics>(analyticsPath));
+    engine::services::Notifications::SetService(std::make_shared<engine::services::DesktopNotificationService>());
     if (options.seed) engine::Random::Seed(*options.seed);
     // Info lines (level loads) would interleave with the results on a terminal; keep warnings.
     // A line repeated frame after frame (an ingredient cap reached) is shown once with a count.
@@ -104,9 +106,12 @@ int RunAutoplay(const AutoplayOptions& options) {
             std::cout.flush();
             });
         }
+        // The bot leaves the game as a player does, so the reminders of that moment are scheduled.
+        scene.Scene().SetFocus(false);
     }
     game::ProcessStateReset::ResetAll();
     engine::services::Analytics::SetBackend(nullptr);
+    engine::services::Notifications::SetService(nullptr);
     engine::log::SetSink(nullptr);
     flushRepeats();
     engine::Prefs::Close();

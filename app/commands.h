@@ -39,4 +39,12 @@ struct GenerateLevelsOptions {
 // 1 when the run stopped at a level or a file could not be written, 2 on unusable assets.
 int RunGenerateLevels(const GenerateLevelsOptions& options);
 
+struct NotificationsOptions {
+    std::string prefs;
+};
+// Lists the reminders still to come that the game scheduled in the preferences file, soonest
+// first, one line each: "<due time, UTC, ISO 8601>\t<title>\t<body>". Exit status 0 when the
+// file was read (a missing file has none), 2 when it cannot be opened.
+int RunNotifications(const NotificationsOptions& options);
+
 }  // namespace app

@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
     gen->add_option("--seed", generate.seed, "Seed for a reproducible run (default: the clock)");
     gen->add_flag("--dry-run", generate.dryRun, "Print what would change and write nothing");
 
+    app::NotificationsOptions notifications;
+    CLI::App* reminders = app.add_subcommand("notifications", "List the reminders scheduled for when the player is away");
+    reminders->add_option("--prefs", notifications.prefs, "Preferences file (default: the player's data folder)");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -44,6 +48,7 @@ int main(int argc, char** argv) {
     if (check->parsed()) return app::RunCheckLevels(checkLevels);
     if (play->parsed()) return app::RunAutoplay(autoplay);
     if (gen->parsed()) return app::RunGenerateLevels(generate);
+    if (reminders->parsed()) return app::RunNotifications(notifications);
     std::fputs(app.help().c_str(), stdout);
     return 0;
 }

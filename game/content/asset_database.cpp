@@ -1,6 +1,7 @@
 #include "game/content/asset_database.h"
 
 #include "game/content/layout_check.h"
+#include "game/content/notification_settings_reader.h"
 #include "game/content/table_reader.h"
 #include "game/flow/level_grid.h"
 
@@ -24,7 +25,7 @@ constexpr std::string_view kLevelListFile = "level_list.toml";
 
 // The asset folders and what each holds.
 // The level generator's folders (difficulties/, flows/) are read by FlowReader.
-enum class Folder { Levels, Maps, Layouts, Recipes, Zooms, Blocks, Difficulties, Flows };
+enum class Folder { Levels, Maps, Layouts, Recipes, Zooms, Blocks, Difficulties, Flows, Settings };
 struct FolderInfo {
     Folder folder;
     std::string_view name;
@@ -35,11 +36,12 @@ constexpr FolderInfo kFolders[] = {
     {Folder::Layouts, "layouts", ".txt"}, {Folder::Recipes, "recipes", ".toml"},
     {Folder::Zooms, "zooms", ".toml"},    {Folder::Blocks, "blocks", ".toml"},
     {Folder::Difficulties, "difficulties", ".toml"}, {Folder::Flows, "flows", ".toml"},
+    {Folder::Settings, "settings", ".toml"},
 };
 
 constexpr std::string_view kUnknownFileHint =
     "unknown asset file (expected level_list.toml, .toml files in levels/, maps/, recipes/, "
-    "zooms/, blocks/, difficulties/, flows/, and .txt layouts in layouts/)";
+    "zooms/, blocks/, difficulties/, flows/, settings/, and .txt layouts in layouts/)";
 
 // No authored file comes near this; a larger one is refused before it is read.
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 20;
@@ -187,6 +189,7 @@ public:
         for (const fs::path& file : files_[Folder::Maps]) LoadMap(file);
         for (const fs::path& file : files_[Folder::Levels]) LoadLevel(file);
         LoadLevelList();
+        for (const fs::path& file : files_[Folder::Settings]) LoadSettings(file);
     }
 
 private:
@@ -592,6 +595,20 @@ private:
         Report(std::move(errors));
     }
 
+    // settings/ holds one file per kind of game setting, named after it.
+    void LoadSettings(const fs::path& path) {
+        if (path.stem() != "notification_settings") {
+            Report({path.string(), 0,
+                    "unknown settings file (expected notification_settings.toml)"});
+            return;
+        }
+        const auto table = Parse(path);
+        if (!table) return;
+        TableReader reader(*table, path.string());
+        db_.notificationSettings_ = ReadNotificationSettings(reader);
+        Report(reader.TakeErrors());
+    }
+
     void LoadLevelList() {
         if (levelListFile_.empty()) {
             Report({(dir_ / kLevelListFile).string(), 0, "the level list file is missing"});
@@ -679,6 +696,7 @@ void AssetDatabase::Clear() {
     zooms_ = {};
     recipes_ = {};
     blockSettings_ = {};
+    notificationSettings_.reset();
 }
 
 std::vector<LoadError> AssetDatabase::LoadAll(const fs::path& assetDir) {

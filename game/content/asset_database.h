@@ -7,6 +7,7 @@
 #include "game/flow/map_setting.h"
 #include "game/flow/recipe.h"
 #include "game/flow/zoom_setting.h"
+#include "game/services/notification_settings.h"
 
 #include <filesystem>
 #include <map>
@@ -49,6 +50,11 @@ public:
     const ZoomSetting* FindZoom(std::string_view name) const;
     const Recipe* FindRecipe(std::string_view name) const;
     BlockSetting* FindBlockSetting(std::string_view name) const;
+    // The reminders' settings (settings/notification_settings.toml); null when the file is
+    // missing or was refused.
+    const NotificationSettings* FindNotificationSettings() const {
+        return notificationSettings_.get();
+    }
 
     // The main level list, holding only the levels that loaded, in list order.
     LevelDataContainer& MainLevels() const { return *mainLevels_; }
@@ -87,6 +93,7 @@ private:
     Store<BlockSetting> blockSettings_;
     std::unique_ptr<LevelDataContainer> mainLevels_;
     std::vector<LevelListEntry> levelListEntries_;
+    std::unique_ptr<NotificationSettings> notificationSettings_;
 };
 
 }  // namespace game::content

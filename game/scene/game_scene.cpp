@@ -39,6 +39,8 @@
 #include "game/play/super_link_slider.h"
 #include "game/scene/end_screen_toggle.h"
 #include "game/scene/game_content.h"
+#include "game/services/analytics_caller.h"
+#include "game/services/notifications_manager.h"
 #include "game/ui/end_game_continue_button.h"
 #include "game/ui/end_game_restart_button.h"
 #include "game/ui/go_home_button.h"
@@ -124,6 +126,9 @@ void GameScene::BuildWorld(content::AssetDatabase& assets, GameContent& content,
     scene.CreateObject("GameManager").AddComponent<GameManager>(options.initialGameState);
     scene.CreateObject("LevelLoader").AddComponent<LevelLoader>(&assets.MainLevels());
     scene.CreateObject("RandomManager").AddComponent<RandomManager>();
+    auto& reminders = scene.CreateObject("NotificationsManager").AddComponent<NotificationsManager>();
+    reminders.notificationSettings = assets.FindNotificationSettings();
+    scene.CreateObject("AnalyticsCaller").AddComponent<AnalyticsCaller>();
 
     GameObject& confettiObject = scene.CreateObject("Confetti");
     confettiObject.GetTransform().SetPosition(Vec3(0.0f, 2.0f, 4.0f));

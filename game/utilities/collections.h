@@ -87,6 +87,12 @@ struct Collections {
     requires std::ranges::sized_range<L>
     static void Shuffle(L& list) {
         engine::DeterministicRng rng = engine::DeterministicRng::FromClock();
+        Shuffle(list, rng);
+    }
+    // The same with a given generator (a seeded one makes the order reproducible).
+    template <std::ranges::random_access_range L>
+    requires std::ranges::sized_range<L>
+    static void Shuffle(L& list, engine::DeterministicRng& rng) {
         const auto first = std::ranges::begin(list);
         for (auto n = static_cast<int>(std::ranges::size(list)); n >= 2; --n) {
             const int k = rng.Next(0, n);

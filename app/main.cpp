@@ -1,5 +1,6 @@
 // belt-bistro: the game and its designer tools.
 
+#include "app/command_line.h"
 #include "app/commands.h"
 
 #include <CLI/CLI.hpp>
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
     play->add_option("--prefs", autoplay.prefs, "Preferences file (default: the player's data folder)");
     play->add_option("--analytics", autoplay.analytics, "Analytics JSON-lines file (default: beside the preferences)");
     play->add_option("--levels", autoplay.levels, "Levels to finish")->check(CLI::Range(1, std::numeric_limits<int>::max()));
-    play->add_option("--seed", autoplay.seed, "Seed of the global random generator (reproducible runs)");
+    play->add_option("--seed", autoplay.seed, "Seed of the global random generator (reproducible runs)")
+        ->check(CLI::Validator(app::CheckSeed, "0..18446744073709551615"));
     play->add_flag("--json", autoplay.json, "One JSON object per line");
 
     try {
@@ -31,11 +33,12 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         // Bad arguments exit with 2, after CLI11's own message.
         const int code = app.exit(e);
-        return code == 0 ? 0 : 2;
+        return code == 0 ? app::kExitOk : app::kExitUnusable;
     }
 
-    if (check->parsed()) return app::RunCheckLevels(checkLevels);
-    if (play->parsed()) return app::RunAutoplay(autoplay);
+    if (check->parsed())
+        return app::RunGuarded("check-levels", [&] { return app::RunCheckLevels(checkLevels); });
+    if (play->parsed()) return app::RunGuarded("autoplay", [&] { return app::RunAutoplay(autoplay); });
     std::fputs(app.help().c_str(), stdout);
     return 0;
 }

@@ -26,3 +26,7 @@ if(NOT BELT_SANITIZE)
                 -DASSETS=${CMAKE_CURRENT_SOURCE_DIR}/data/play
                 -P ${CMAKE_CURRENT_SOURCE_DIR}/app/out_of_memory.cmake)
 endif()
+
+# The crash test runs the real command in child processes.
+target_compile_definitions(app_tests PRIVATE BELT_CLI_PATH="$<TARGET_FILE:belt-bistro>")
+add_dependencies(app_tests belt-bistro)

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -92,6 +93,12 @@ std::size_t CheckAnalytics(const fs::path& file) {
     return lines;
 }
 
+std::size_t CountLines(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return static_cast<std::size_t>(
+        std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
+}
+
 // Ends the child however the test leaves.
 struct Child {
     pid_t pid = -1;
@@ -112,9 +119,12 @@ TEST(CrashSafety, KilledAtRandomMomentsTheSaveStaysSoundProgressNeverGoesBackAnd
     const std::string analytics = (dir / "analytics.jsonl").string();
 
     constexpr int kRounds = 30;
-    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    const auto deadline = Clock::now() + std::chrono::seconds(180);
     std::mt19937 random(8);  // fixed, so a failing schedule can be replayed
-    std::uniform_int_distribution<int> killAfterMs(20, 700);
+    // Kills land anywhere from start-up to a few levels in. The first run is killed only once it
+    // has reported a level, so that there is progress to lose; how long that took scales the rest
+    // (a sanitizer build plays far slower).
+    std::chrono::milliseconds firstLevel{0};
 
     Saved last;
     std::size_t lastLines = 0;
@@ -122,6 +132,7 @@ TEST(CrashSafety, KilledAtRandomMomentsTheSaveStaysSoundProgressNeverGoesBackAnd
     for (int round = 0; round < kRounds && Clock::now() < deadline; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         Child child;
+        const auto started = Clock::now();
         child.pid = fork();
         ASSERT_GE(child.pid, 0);
         if (child.pid == 0) {
@@ -133,9 +144,20 @@ TEST(CrashSafety, KilledAtRandomMomentsTheSaveStaysSoundProgressNeverGoesBackAnd
                   seed.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs(random)));
         int status = 0;
-        if (waitpid(child.pid, &status, WNOHANG) == 0) {
+        bool ended = false;
+        if (round == 0) {
+            while (CountLines(analytics) == 0 && Clock::now() < deadline &&
+                   !(ended = waitpid(child.pid, &status, WNOHANG) == child.pid)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            firstLevel = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+        } else {
+            const int longest = std::max(700, static_cast<int>(3 * firstLevel.count()));
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(std::uniform_int_distribution<int>(10, longest)(random)));
+        }
+        if (!ended && waitpid(child.pid, &status, WNOHANG) == 0) {
             kill(child.pid, SIGKILL);
             waitpid(child.pid, &status, 0);
         }
@@ -160,6 +182,7 @@ TEST(CrashSafety, KilledAtRandomMomentsTheSaveStaysSoundProgressNeverGoesBackAnd
     EXPECT_GE(kills, 20);
     EXPECT_GT(last.globalLevelIndex, 0) << "no run got as far as a won level: the kills prove little";
     RecordProperty("kills", kills);
+    RecordProperty("first_level_ms", static_cast<int>(firstLevel.count()));
     RecordProperty("levels_reported", static_cast<int>(lastLines));
     fs::remove_all(dir);
 }

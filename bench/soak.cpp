@@ -94,6 +94,38 @@ void Print(const char* when, int levels, const Figures& f) {
         f.pooledEffects, f.tweensLive, f.tweenSlots, f.routines);
 }
 
+// Heap allocations of the measured frames: the game's own frame (steady play only) and the bot's
+// thinking, which is the test driver and not the game.
+struct Tally {
+    std::uint64_t frames = 0;
+    std::uint64_t steadyFrames = 0;
+    std::uint64_t framesAllocating = 0;
+    std::uint64_t allocations = 0;
+    std::uint64_t mostInOneFrame = 0;
+    std::uint64_t botAllocations = 0;
+
+    void Add(bool steady, std::uint64_t frameAllocations, std::uint64_t bot) {
+        ++frames;
+        botAllocations += bot;
+        if (!steady) return;
+        ++steadyFrames;
+        allocations += frameAllocations;
+        if (frameAllocations > 0) ++framesAllocating;
+        mostInOneFrame = std::max(mostInOneFrame, frameAllocations);
+    }
+    void Print() const {
+        const auto per = [](std::uint64_t n, std::uint64_t d) {
+            return d ? static_cast<double>(n) / static_cast<double>(d) : 0.0;
+        };
+        std::printf(
+            "steady_frames=%llu allocations_per_steady_frame=%.4f frames_allocating=%llu "
+            "most_in_one_frame=%llu bot_allocations_per_frame=%.2f\n",
+            static_cast<unsigned long long>(steadyFrames), per(allocations, steadyFrames),
+            static_cast<unsigned long long>(framesAllocating),
+            static_cast<unsigned long long>(mostInOneFrame), per(botAllocations, frames));
+    }
+};
+
 // Counts the ends and loads of levels, and sends the player back to the first level when the
 // last one of the list was won (continue then loads nothing).
 class Run {
@@ -203,14 +235,9 @@ int main(int argc, char** argv) {
         Print("start", 0, Measure(game, content));
         game.Scene().Start();
         Figures warm;
-        std::uint64_t frames = 0;
-        std::uint64_t steadyFrames = 0;
-        std::uint64_t framesAllocating = 0;
-        std::uint64_t frameAllocations = 0;
-        std::uint64_t mostInOneFrame = 0;
-        std::uint64_t botAllocations = 0;
+        Tally tally;
         while (run.finished < levels) {
-            if (run.finished == warmup && steadyFrames == 0 && frames == 0) {
+            if (run.finished == warmup && tally.frames == 0) {
                 warm = Measure(game, content);
                 Print("warm", run.finished, warm);
             }
@@ -223,17 +250,10 @@ int main(int argc, char** argv) {
             game.Scene().Frame(dt);
             const std::uint64_t made = bench::gAllocations - beforeFrame;
             if (measuring) {
-                ++frames;
-                botAllocations += beforeFrame - beforeThink;
                 // Steady play: a level running, no load or end of level in this frame.
-                const bool running = game::GameManager::CurrentState() == game::GameState::InGame &&
-                                     !run.eventful && now - run.lastLoadAt > 1.0;
-                if (running) {
-                    ++steadyFrames;
-                    frameAllocations += made;
-                    if (made > 0) ++framesAllocating;
-                    if (made > mostInOneFrame) mostInOneFrame = made;
-                }
+                const bool steady = game::GameManager::CurrentState() == game::GameState::InGame &&
+                                    !run.eventful && now - run.lastLoadAt > 1.0;
+                tally.Add(steady, made, beforeFrame - beforeThink);
             }
             if (now - std::max(run.lastLoadAt, run.lastEndAt) > bot.levelTimeLimit) {
                 std::fprintf(stderr, "soak: level %d did not end within the bot's time limit\n",
@@ -249,14 +269,8 @@ int main(int argc, char** argv) {
             "game_hours=%.2f\n",
             end.rssMb - warm.rssMb, run.finished, run.loads, run.restartsFromTheFirstLevel,
             now / 3600.0);
-        std::printf(
-            "steady_frames=%llu allocations_per_steady_frame=%.4f frames_allocating=%llu "
-            "most_in_one_frame=%llu bot_allocations_per_frame=%.2f warnings_and_errors=%d\n",
-            static_cast<unsigned long long>(steadyFrames),
-            steadyFrames ? static_cast<double>(frameAllocations) / static_cast<double>(steadyFrames) : 0.0,
-            static_cast<unsigned long long>(framesAllocating),
-            static_cast<unsigned long long>(mostInOneFrame),
-            frames ? static_cast<double>(botAllocations) / static_cast<double>(frames) : 0.0, warnings);
+        tally.Print();
+        std::printf("warnings_and_errors=%d\n", warnings);
     }
     game::ProcessStateReset::ResetAll();
     engine::log::SetSink(nullptr);

@@ -11,7 +11,6 @@ endforeach()
 belt_cli_test(seed_largest 0 "played 1 " autoplay --assets ${BELT_SOURCE_ASSETS_DIR}
     --prefs ${cli_scratch}/seed.db --analytics ${cli_scratch}/seed.jsonl --levels 1
     --seed 18446744073709551615)
-set_tests_properties(cli_seed_largest PROPERTIES FIXTURES_CLEANUP cli_scratch)
 
 # A folder that cannot be listed is an unusable folder (2), for both commands.
 add_test(NAME cli_unreadable_assets

@@ -226,6 +226,9 @@ struct BadFile {
     bool readOnly = false;
 };
 
+// Test names and failures show the case by its name, not as bytes.
+void PrintTo(const BadFile& bad, std::ostream* out) { *out << bad.name; }
+
 fs::path MakeDatabase(const fs::path& file, const std::string& sql) {
     Database db(file);
     db.Exec(sql);

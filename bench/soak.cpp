@@ -37,6 +37,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -210,9 +211,28 @@ int main(int argc, char** argv) {
     if (levels < 1 || warmup < 0) return Usage();
     if (warmup >= levels) warmup = levels / 2;
 
-    int warnings = 0;
-    engine::log::SetSink([&](engine::log::Level level, std::string_view) {
-        if (level != engine::log::Level::Info) ++warnings;
+    // Warnings and errors by text (the first few texts), kept without allocating for a repeat.
+    struct Seen {
+        engine::log::Level level;
+        std::string text;
+        int count;
+    };
+    std::vector<Seen> warnings;
+    warnings.reserve(8);
+    int otherWarnings = 0;
+    engine::log::SetSink([&](engine::log::Level level, std::string_view text) {
+        if (level == engine::log::Level::Info) return;
+        for (Seen& seen : warnings) {
+            if (seen.level == level && seen.text == text) {
+                ++seen.count;
+                return;
+            }
+        }
+        if (warnings.size() < warnings.capacity()) {
+            warnings.push_back({level, std::string(text), 1});
+        } else {
+            ++otherWarnings;
+        }
     });
     engine::Prefs::OpenInMemory();
     engine::Random::Seed(1);
@@ -270,7 +290,11 @@ int main(int argc, char** argv) {
             end.rssMb - warm.rssMb, run.finished, run.loads, run.restartsFromTheFirstLevel,
             now / 3600.0);
         tally.Print();
-        std::printf("warnings_and_errors=%d\n", warnings);
+        for (const Seen& seen : warnings) {
+            std::printf("%6d x %s: %s\n", seen.count, std::string(engine::log::LevelName(seen.level)).c_str(),
+                        seen.text.c_str());
+        }
+        if (otherWarnings > 0) std::printf("%6d x other warnings and errors\n", otherWarnings);
     }
     game::ProcessStateReset::ResetAll();
     engine::log::SetSink(nullptr);

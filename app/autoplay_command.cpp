@@ -77,7 +77,8 @@ int RunAutoplay(const AutoplayOptions& options) {
     services.emplace();
     engine::Prefs::Open(options.prefs.value_or(engine::Prefs::DefaultPath()));
     const std::string analyticsPath = options.analytics.value_or(DefaultAnalyticsPath());
-    engine::services::Analytics::SetBackend(std::make_shared<engine::services::JsonLinesAnalytics>(analyticsPath));
+    engine::services::Analytics::SetBackend(
+        std::make_shared<engine::services::JsonLinesAnalytics>(analyticsPath));
     if (options.seed) engine::Random::Seed(*options.seed);
     engine::log::SetSink([&](engine::log::Level level, std::string_view text) {
         if (level == engine::log::Level::Info) return;

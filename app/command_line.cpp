@@ -25,7 +25,8 @@ int RunGuarded(std::string_view command, const std::function<int()>& run) {
 }
 
 std::string CheckSeed(const std::string& text) {
-    const bool digitsOnly = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    const bool digitsOnly =
+        !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
     std::uint64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (!digitsOnly || error != std::errc() || end != text.data() + text.size()) {
@@ -36,7 +37,8 @@ std::string CheckSeed(const std::string& text) {
 
 bool PathGiven(const std::optional<std::string>& value, std::string_view option) {
     if (!value || !value->empty()) return true;
-    std::cerr << "error: " << option << " is empty; give a path, or leave the option out for the default\n";
+    std::cerr << "error: " << option
+              << " is empty; give a path, or leave the option out for the default\n";
     return false;
 }
 

@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     play->add_option("--prefs", autoplay.prefs, "Preferences file (default: the player's data folder)");
     play->add_option("--analytics", autoplay.analytics, "Analytics JSON-lines file (default: beside the preferences)");
     play->add_option("--levels", autoplay.levels, "Levels to finish")->check(CLI::Range(1, std::numeric_limits<int>::max()));
-    play->add_option("--seed", autoplay.seed, "Seed of the global random generator (reproducible runs)")
+    play->add_option("--seed", autoplay.seed,
+                     "Seed of the global random generator (reproducible runs)")
         ->check(CLI::Validator(app::CheckSeed, "0..18446744073709551615"));
     play->add_flag("--json", autoplay.json, "One JSON object per line");
 
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
 
     if (check->parsed())
         return app::RunGuarded("check-levels", [&] { return app::RunCheckLevels(checkLevels); });
-    if (play->parsed()) return app::RunGuarded("autoplay", [&] { return app::RunAutoplay(autoplay); });
+    if (play->parsed())
+        return app::RunGuarded("autoplay", [&] { return app::RunAutoplay(autoplay); });
     std::fputs(app.help().c_str(), stdout);
     return 0;
 }

@@ -70,7 +70,8 @@ Figures Measure(game::scene::GameScene& game, game::scene::GameContent& content)
     f.rssMb = ResidentMegabytes();
     f.objects = scene.ObjectCount();
     f.pooledCarriers = pool.InactiveCount(content.carrierTemplate);
-    for (const auto& [type, tmpl] : content.itemTemplates) f.pooledIngredients += pool.InactiveCount(tmpl);
+    for (const auto& [type, tmpl] : content.itemTemplates)
+        f.pooledIngredients += pool.InactiveCount(tmpl);
     for (const engine::Template* tmpl : {&content.beltTemplate, &content.spawnerTemplate,
                                          &content.binTemplate, &content.fillerTemplate}) {
         f.pooledBlocks += pool.InactiveCount(*tmpl);
@@ -291,8 +292,8 @@ int main(int argc, char** argv) {
             now / 3600.0);
         tally.Print();
         for (const Seen& seen : warnings) {
-            std::printf("%6d x %s: %s\n", seen.count, std::string(engine::log::LevelName(seen.level)).c_str(),
-                        seen.text.c_str());
+            std::printf("%6d x %s: %s\n", seen.count,
+                        std::string(engine::log::LevelName(seen.level)).c_str(), seen.text.c_str());
         }
         if (otherWarnings > 0) std::printf("%6d x other warnings and errors\n", otherWarnings);
     }

@@ -3,9 +3,9 @@
 #include "engine/log/log.h"
 
 #include <fcntl.h>
-#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <charconv>
@@ -101,7 +101,8 @@ void JsonLinesAnalytics::LevelFinished(const LevelFinishedReport& report) {
     const int writeError = errno;
     if (wrote != static_cast<ssize_t>(line.size())) {
         if (wrote > 0 && (!sized || ::ftruncate(fd, before.st_size) != 0)) {
-            log::Error("analytics file {} holds a torn last line ({})", path_, std::strerror(errno));
+            log::Error("analytics file {} holds a torn last line ({})", path_,
+                       std::strerror(errno));
         }
         log::Error("analytics file {} cannot be written ({})", path_,
                    wrote < 0 ? std::strerror(writeError) : "the disk took only part of the line");

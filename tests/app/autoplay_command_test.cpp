@@ -167,7 +167,8 @@ TEST_F(AutoplayCommandTest, UnusableAssetsExitWithTwoAndSayWhy) {
         EXPECT_NE(run.errors.find(c.assets), std::string::npos) << run.errors;
         EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
         EXPECT_TRUE(run.lines.empty());
-        EXPECT_FALSE(fs::exists(*options.prefs)) << "nothing is written for a run that cannot start";
+        EXPECT_FALSE(fs::exists(*options.prefs))
+            << "nothing is written for a run that cannot start";
     }
 }
 
@@ -192,7 +193,8 @@ TEST_F(AutoplayCommandTest, AnEmptyPathIsRefusedAndThePlayersOwnFilesAreNotTouch
         c.clear(options);
         const Outcome run = Play(options);
         EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.errors.find(std::string("error: ") + c.option + " is empty"), std::string::npos)
+        EXPECT_NE(run.errors.find(std::string("error: ") + c.option + " is empty"),
+                  std::string::npos)
             << run.errors;
         EXPECT_TRUE(run.lines.empty());
         EXPECT_FALSE(fs::exists(home)) << "nothing is written at the default place";

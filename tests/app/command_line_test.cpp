@@ -42,8 +42,8 @@ TEST(CheckSeed, TakesDecimalWholeNumbersOfSixtyFourBitsOnly) {
     for (const char* fine : {"0", "7", "18446744073709551615", "007"}) {
         EXPECT_EQ(CheckSeed(fine), "") << fine;
     }
-    for (const char* bad : {"", "-1", "+1", "1e23", "1.5", "0x10", " 7", "7 ", "18446744073709551616",
-                            "99999999999999999999999"}) {
+    for (const char* bad : {"", "-1", "+1", "1e23", "1.5", "0x10", " 7", "7 ",
+                            "18446744073709551616", "99999999999999999999999"}) {
         EXPECT_NE(CheckSeed(bad).find(std::string("'") + bad + "'"), std::string::npos) << bad;
     }
 }

@@ -1,11 +1,11 @@
 // The game killed at random moments: what it has written must stay sound and never go back.
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -151,7 +151,8 @@ TEST(CrashSafety, KilledAtRandomMomentsTheSaveStaysSoundProgressNeverGoesBackAnd
                    !(ended = waitpid(child.pid, &status, WNOHANG) == child.pid)) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
-            firstLevel = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+            firstLevel =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
         } else {
             const int longest = std::max(700, static_cast<int>(3 * firstLevel.count()));
             std::this_thread::sleep_for(
@@ -180,7 +181,8 @@ TEST(CrashSafety, KilledAtRandomMomentsTheSaveStaysSoundProgressNeverGoesBackAnd
         if (HasFailure()) break;
     }
     EXPECT_GE(kills, 20);
-    EXPECT_GT(last.globalLevelIndex, 0) << "no run got as far as a won level: the kills prove little";
+    EXPECT_GT(last.globalLevelIndex, 0)
+        << "no run got as far as a won level: the kills prove little";
     RecordProperty("kills", kills);
     RecordProperty("first_level_ms", static_cast<int>(firstLevel.count()));
     RecordProperty("levels_reported", static_cast<int>(lastLines));

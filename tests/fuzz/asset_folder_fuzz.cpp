@@ -14,9 +14,9 @@
 namespace {
 
 constexpr const char* kFiles[] = {
-    "level_list.toml",      "levels/level_a.toml",  "levels/level_b.toml", "maps/map_a.toml",
-    "layouts/map_a.txt",    "zooms/zoom_a.toml",    "recipes/recipe_a.toml", "blocks/belts.toml",
-    "layouts/map_b.txt",
+    "level_list.toml",       "levels/level_a.toml", "levels/level_b.toml",
+    "maps/map_a.toml",       "layouts/map_a.txt",   "zooms/zoom_a.toml",
+    "recipes/recipe_a.toml", "blocks/belts.toml",   "layouts/map_b.txt",
 };
 
 }  // namespace

@@ -227,7 +227,9 @@ struct BadFile {
 };
 
 // Test names and failures show the case by its name, not as bytes.
-void PrintTo(const BadFile& bad, std::ostream* out) { *out << bad.name; }
+void PrintTo(const BadFile& bad, std::ostream* out) {
+    *out << bad.name;
+}
 
 fs::path MakeDatabase(const fs::path& file, const std::string& sql) {
     Database db(file);
@@ -264,9 +266,9 @@ std::vector<BadFile> BadFiles() {
          "is not a preferences database ("},
         {"DamagedPages",
          [](const fs::path& dir) {
-             const fs::path file =
-                 MakeDatabase(dir / "prefs.sqlite",
-                              std::string(kPrefsTable) + "INSERT INTO prefs VALUES('a', 1), ('b', 2);");
+             const fs::path file = MakeDatabase(
+                 dir / "prefs.sqlite",
+                 std::string(kPrefsTable) + "INSERT INTO prefs VALUES('a', 1), ('b', 2);");
              std::string bytes = ReadBytes(file);
              // Page 2 holds the table's rows; scribble over it but keep the header sound.
              for (std::size_t i = 4096; i < bytes.size(); ++i) bytes[i] = '\x5a';
@@ -298,8 +300,8 @@ std::vector<BadFile> BadFiles() {
              const fs::path file = MakeDatabase(
                  dir / "prefs.sqlite",
                  std::string(kPrefsTable) + "INSERT INTO prefs VALUES('GlobalLevelIndex', 6);");
-             fs::permissions(file, fs::perms::owner_read | fs::perms::group_read |
-                                       fs::perms::others_read);
+             fs::permissions(
+                 file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
              return file;
          },
          "cannot be opened (", false, true},
@@ -329,10 +331,11 @@ std::string OpenAndPlayOn(const BadFile& bad, const fs::path& file) {
 
     log::Capture capture;
     const bool opened = Prefs::Open(file.string());
-    expect(opened == bad.opens, bad.opens ? "the sound file was not opened" : "the file was opened");
+    expect(opened == bad.opens,
+           bad.opens ? "the sound file was not opened" : "the file was opened");
     if (!bad.opens) {
-        expect(capture.Lines().size() == 1, "expected one log line, got " +
-                                                std::to_string(capture.Lines().size()));
+        expect(capture.Lines().size() == 1,
+               "expected one log line, got " + std::to_string(capture.Lines().size()));
         const std::string text = capture.Lines().empty() ? "" : capture.Lines()[0].text;
         expect(!capture.Lines().empty() && capture.Lines()[0].level == Level::Error,
                "not an error: " + text);

@@ -3,10 +3,10 @@
 #include "engine/log/log.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <csignal>
@@ -126,8 +126,8 @@ TEST_F(AnalyticsTest, AWriteCutShortLeavesNoPartOfTheLine) {
         setrlimit(RLIMIT_FSIZE, &limit);
         log::Capture capture;
         JsonLinesAnalytics(file.string()).LevelFinished(big);
-        _exit(capture.CountContaining(Level::Error, "analytics file " + file.string() +
-                                                        " cannot be written") == 1
+        _exit(capture.CountContaining(Level::Error,
+                                      "analytics file " + file.string() + " cannot be written") == 1
                   ? 0
                   : 1);
     }

@@ -147,8 +147,11 @@ Failure CheckPreferencesFile(sqlite3* db) {
     if (sqlite3_db_readonly(db, "main") == 1) {
         return {Problem::CannotOpen, "it is read-only: permission denied"};
     }
+    // The full check: a quick check does not compare the key index with the rows, and a file
+    // whose index is out of step reads keys as missing and doubles them on write. A preferences
+    // file holds a few hundred rows, so the full check costs next to nothing.
     std::string damage;
-    int rc = Query(db, "PRAGMA quick_check", [&](sqlite3_stmt* row) {
+    int rc = Query(db, "PRAGMA integrity_check", [&](sqlite3_stmt* row) {
         std::string line = ColumnText(row, 0);
         if (line != "ok" && damage.empty()) damage = std::move(line);
     });

@@ -276,6 +276,22 @@ std::vector<BadFile> BadFiles() {
              return file;
          },
          "is not a preferences database ("},
+        {"IndexOutOfStepWithTheTable",
+         [](const fs::path& dir) {
+             // The key index of prefs is swapped with that of an empty table: every page is
+             // sound, so a quick check passes, yet every lookup by key misses and a write would
+             // add a second row for the key.
+             return MakeDatabase(
+                 dir / "prefs.sqlite",
+                 std::string(kPrefsTable) +
+                     "INSERT INTO prefs VALUES('GlobalLevelIndex', 6), ('a', 1);"
+                     "CREATE TABLE spare(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                     "PRAGMA writable_schema = ON;"
+                     "UPDATE sqlite_master SET rootpage = (SELECT sum(rootpage) FROM sqlite_master"
+                     " WHERE name LIKE 'sqlite_autoindex_%') - rootpage"
+                     " WHERE name LIKE 'sqlite_autoindex_%';");
+         },
+         "is not a preferences database (damaged: "},
         {"AnotherSchema",
          [](const fs::path& dir) {
              return MakeDatabase(dir / "prefs.sqlite", "CREATE TABLE prefs(key TEXT, value TEXT)");

@@ -158,6 +158,16 @@ Failure CheckPreferencesFile(sqlite3* db) {
     if (rc != SQLITE_OK) return ReadFailure(db, rc);
     if (!damage.empty()) return {Problem::NotPreferences, "damaged: " + damage};
 
+    // A trigger would run on our writes and could undo or change them; the store has none.
+    std::string trigger;
+    rc = Query(db, "SELECT name FROM sqlite_master WHERE type = 'trigger' LIMIT 1",
+               [&](sqlite3_stmt* row) { trigger = ColumnText(row, 0); });
+    if (rc != SQLITE_OK) return ReadFailure(db, rc);
+    if (!trigger.empty()) {
+        return {Problem::NotPreferences,
+                "it holds a trigger, " + trigger + ", that would change what is stored"};
+    }
+
     std::string kind;
     rc = Query(db, "SELECT type FROM sqlite_master WHERE name = 'prefs' COLLATE NOCASE",
                [&](sqlite3_stmt* row) { kind = ColumnText(row, 0); });

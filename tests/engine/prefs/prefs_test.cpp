@@ -292,6 +292,16 @@ std::vector<BadFile> BadFiles() {
                      " WHERE name LIKE 'sqlite_autoindex_%';");
          },
          "is not a preferences database (damaged: "},
+        {"TriggerOnTheTable",
+         [](const fs::path& dir) {
+             // A sound file that would quietly undo every write.
+             return MakeDatabase(dir / "prefs.sqlite",
+                                 std::string(kPrefsTable) +
+                                     "CREATE TRIGGER undo AFTER INSERT ON prefs"
+                                     " BEGIN DELETE FROM prefs; END;");
+         },
+         "is not a preferences database (it holds a trigger, undo, that would change what is "
+         "stored)"},
         {"AnotherSchema",
          [](const fs::path& dir) {
              return MakeDatabase(dir / "prefs.sqlite", "CREATE TABLE prefs(key TEXT, value TEXT)");

@@ -27,6 +27,11 @@ cmake --build "$BUILD_DIR" -j "$JOBS" --target "${targets[@]/%/_fuzz}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:symbolize=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# The targets write their inputs out as files; keep them in memory and leave nothing behind.
+scratch=$(mktemp -d /dev/shm/belt-fuzz.XXXXXX 2>/dev/null || mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export BELT_FUZZ_SCRATCH="$scratch"
+
 failed=()
 for name in "${targets[@]}"; do
     # New inputs go to a scratch corpus, so the repository's seeds stay as they are.

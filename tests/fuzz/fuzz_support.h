@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,12 +20,17 @@ inline void SilenceLog() {
     engine::log::SetSink([](engine::log::Level, std::string_view) {});
 }
 
-// A folder of this process, in memory when the machine offers /dev/shm; made on first use.
+// A folder of this process: under $BELT_FUZZ_SCRATCH when set (scripts/fuzz.sh sets it and
+// removes it afterwards), else under /dev/shm or the temporary folder; made on first use.
 inline const std::filesystem::path& ScratchDir() {
     static const std::filesystem::path dir = [] {
         std::error_code ec;
         std::filesystem::path base = "/dev/shm";
-        if (!std::filesystem::is_directory(base, ec)) base = std::filesystem::temp_directory_path();
+        if (const char* given = std::getenv("BELT_FUZZ_SCRATCH"); given != nullptr && *given) {
+            base = given;
+        } else if (!std::filesystem::is_directory(base, ec)) {
+            base = std::filesystem::temp_directory_path();
+        }
         std::filesystem::path made = base / ("belt-fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(made);
         return made;

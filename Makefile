@@ -6,7 +6,7 @@ ASAN_BUILD_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 RUN_ARGS ?=
 
-.PHONY: run test test-asan deps build build-asan bench clean
+.PHONY: run test test-asan deps build build-asan bench fuzz clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -37,5 +37,9 @@ bench: deps
 	cmake --build build-release -j $(JOBS)
 	for b in build-release/bench/*_bench; do "$$b"; done
 
+# libFuzzer targets (clang, ASan + UBSan) in build-fuzz/, each run FUZZ_SECONDS (default 60).
+fuzz: deps
+	JOBS=$(JOBS) bash scripts/fuzz.sh
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) build-release
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) build-release build-fuzz

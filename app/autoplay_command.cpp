@@ -1,5 +1,7 @@
 #include "app/commands.h"
 
+#include "app/command_line.h"
+
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/random/random.h"
@@ -19,8 +21,27 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 namespace app {
+namespace {
+
+// The process-wide services a run sets up, handed back however the run ends (an exception
+// included), so that no sink points into a finished run.
+struct ServicesInUse {
+    ServicesInUse() = default;
+    ServicesInUse(const ServicesInUse&) = delete;
+    ServicesInUse& operator=(const ServicesInUse&) = delete;
+    ~ServicesInUse() {
+        game::ProcessStateReset::ResetAll();
+        engine::services::Analytics::SetBackend(nullptr);
+        engine::services::Notifications::SetService(nullptr);
+        engine::log::SetSink(nullptr);
+        engine::Prefs::Close();
+    }
+};
+
+}  // namespace
 
 std::string DefaultAnalyticsPath() {
     const std::filesystem::path prefs = engine::Prefs::DefaultPath();
@@ -28,30 +49,25 @@ std::string DefaultAnalyticsPath() {
 }
 
 int RunAutoplay(const AutoplayOptions& options) {
-    const std::string dir = options.assets.empty() ? DefaultAssetsDir() : options.assets;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) {
-        std::cerr << "error: assets folder " << dir << " does not exist or is not a folder\n";
-        return 2;
+    if (!PathGiven(options.assets, "--assets") || !PathGiven(options.prefs, "--prefs") ||
+        !PathGiven(options.analytics, "--analytics")) {
+        return kExitUnusable;
     }
+    const std::string dir = options.assets.value_or(DefaultAssetsDir());
+    if (!AssetsFolderUsable(dir)) return kExitUnusable;
     game::content::AssetDatabase assets;
     for (const auto& error : assets.LoadAll(dir)) std::cerr << "error: " << error.ToString() << "\n";
     if (assets.MainLevels().Count() == 0) {
         std::cerr << "error: " << dir << " has no playable level in its level list\n";
-        return 2;
+        return kExitUnusable;
     }
     game::BlockSetting* belts = assets.MainLevels().GetLevelData(0)->GetBlockSetting();
     if (belts == nullptr) {
         std::cerr << "error: level '" << assets.MainLevels().GetLevelData(0)->Name()
                   << "' has no belt settings\n";
-        return 2;
+        return kExitUnusable;
     }
 
-    engine::Prefs::Open(options.prefs.empty() ? engine::Prefs::DefaultPath() : options.prefs);
-    const std::string analyticsPath = options.analytics.empty() ? DefaultAnalyticsPath() : options.analytics;
-    engine::services::Analytics::SetBackend(std::make_shared<engine::services::JsonLinesAnalytics>(analyticsPath));
-    engine::services::Notifications::SetService(std::make_shared<engine::services::DesktopNotificationService>());
-    if (options.seed) engine::Random::Seed(*options.seed);
     // Info lines (level loads) would interleave with the results on a terminal; keep warnings.
     // A line repeated frame after frame (an ingredient cap reached) is shown once with a count.
     std::string lastLine;
@@ -60,6 +76,15 @@ int RunAutoplay(const AutoplayOptions& options) {
         if (repeats > 0) std::cerr << "(the line above " << repeats << " more times)\n";
         repeats = 0;
     };
+    std::optional<ServicesInUse> services;
+    services.emplace();
+    engine::Prefs::Open(options.prefs.value_or(engine::Prefs::DefaultPath()));
+    const std::string analyticsPath = options.analytics.value_or(DefaultAnalyticsPath());
+    engine::services::Analytics::SetBackend(
+        std::make_shared<engine::services::JsonLinesAnalytics>(analyticsPath));
+    engine::services::Notifications::SetService(
+        std::make_shared<engine::services::DesktopNotificationService>());
+    if (options.seed) engine::Random::Seed(*options.seed);
     engine::log::SetSink([&](engine::log::Level level, std::string_view text) {
         if (level == engine::log::Level::Info) return;
         std::string line = fmt::format("{}: {}", engine::log::LevelName(level), text);
@@ -109,12 +134,8 @@ int RunAutoplay(const AutoplayOptions& options) {
         // The bot leaves the game as a player does, so the reminders of that moment are scheduled.
         scene.Scene().SetFocus(false);
     }
-    game::ProcessStateReset::ResetAll();
-    engine::services::Analytics::SetBackend(nullptr);
-    engine::services::Notifications::SetService(nullptr);
-    engine::log::SetSink(nullptr);
+    services.reset();
     flushRepeats();
-    engine::Prefs::Close();
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (options.json) {
@@ -126,15 +147,15 @@ int RunAutoplay(const AutoplayOptions& options) {
     }
     if (startFailed) {
         std::cerr << "error: the first level of " << dir << " could not be started\n";
-        return 2;
+        return kExitUnusable;
     }
     if (outcome == game::scene::AutoplayBot::Outcome::ListEnded)
         std::cerr << "note: the last level of the list is won; no level follows it\n";
     if (outcome == game::scene::AutoplayBot::Outcome::Stalled) {
         std::cerr << "error: a level did not end within the bot's time limit\n";
-        return 1;
+        return kExitFailed;
     }
-    return 0;
+    return kExitOk;
 }
 
 }  // namespace app

@@ -1,4 +1,6 @@
 #include "app/commands.h"
+
+#include "app/command_line.h"
 #include "game/content/check_levels.h"
 
 #include <filesystem>
@@ -17,13 +19,10 @@ std::string DefaultAssetsDir() {
 }
 
 int RunCheckLevels(const CheckLevelsOptions& options) {
-    const std::string dir = options.assets.empty() ? DefaultAssetsDir() : options.assets;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) {
-        std::cerr << "error: assets folder " << dir << " does not exist or is not a folder\n";
-        return 2;
-    }
-    return game::content::CheckLevels(dir, std::cout) ? 0 : 1;
+    if (!PathGiven(options.assets, "--assets")) return kExitUnusable;
+    const std::string dir = options.assets.value_or(DefaultAssetsDir());
+    if (!AssetsFolderUsable(dir)) return kExitUnusable;
+    return game::content::CheckLevels(dir, std::cout) ? kExitOk : kExitFailed;
 }
 
 }  // namespace app

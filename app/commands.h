@@ -10,16 +10,17 @@ namespace app {
 // there is one, otherwise the checkout's assets/.
 std::string DefaultAssetsDir();
 
+// Path options: nullopt takes the default; "" is refused (exit status 2).
 struct CheckLevelsOptions {
-    std::string assets;
+    std::optional<std::string> assets;
 };
 // Exit status: 0 when every level loaded, 1 when any failed, 2 when the folder is unusable.
 int RunCheckLevels(const CheckLevelsOptions& options);
 
 struct AutoplayOptions {
-    std::string assets;
-    std::string prefs;
-    std::string analytics;
+    std::optional<std::string> assets;
+    std::optional<std::string> prefs;
+    std::optional<std::string> analytics;
     int levels = 10;
     std::optional<std::uint64_t> seed;
     bool json = false;
@@ -30,7 +31,7 @@ int RunAutoplay(const AutoplayOptions& options);
 std::string DefaultAnalyticsPath();
 
 struct GenerateLevelsOptions {
-    std::string assets;
+    std::optional<std::string> assets;
     std::string flow;  // empty: the only flow of the folder
     std::optional<std::uint64_t> seed;
     bool dryRun = false;
@@ -40,7 +41,7 @@ struct GenerateLevelsOptions {
 int RunGenerateLevels(const GenerateLevelsOptions& options);
 
 struct NotificationsOptions {
-    std::string prefs;
+    std::optional<std::string> prefs;
 };
 // Lists the reminders still to come that the game scheduled in the preferences file, soonest
 // first, one line each: "<due time, UTC, ISO 8601>\t<title>\t<body>". Exit status 0 when the

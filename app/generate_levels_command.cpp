@@ -1,4 +1,6 @@
 #include "app/commands.h"
+
+#include "app/command_line.h"
 #include "game/content/asset_database.h"
 #include "game/content/flow_reader.h"
 #include "game/content/level_writer.h"
@@ -137,12 +139,9 @@ bool WriteAll(const game::content::AssetDatabase& db, const game::content::FlowR
 }  // namespace
 
 int RunGenerateLevels(const GenerateLevelsOptions& options) {
-    const std::string dir = options.assets.empty() ? DefaultAssetsDir() : options.assets;
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) {
-        std::cerr << "error: assets folder " << dir << " does not exist or is not a folder\n";
-        return 2;
-    }
+    if (!PathGiven(options.assets, "--assets")) return kExitUnusable;
+    const std::string dir = options.assets.value_or(DefaultAssetsDir());
+    if (!AssetsFolderUsable(dir)) return kExitUnusable;
     game::content::AssetDatabase db;
     db.LoadAll(dir);
     game::content::FlowReader flows;

@@ -1,5 +1,6 @@
 // belt-bistro: the game and its designer tools.
 
+#include "app/command_line.h"
 #include "app/commands.h"
 
 #include <CLI/CLI.hpp>
@@ -23,14 +24,17 @@ int main(int argc, char** argv) {
     play->add_option("--prefs", autoplay.prefs, "Preferences file (default: the player's data folder)");
     play->add_option("--analytics", autoplay.analytics, "Analytics JSON-lines file (default: beside the preferences)");
     play->add_option("--levels", autoplay.levels, "Levels to finish")->check(CLI::Range(1, std::numeric_limits<int>::max()));
-    play->add_option("--seed", autoplay.seed, "Seed of the global random generator (reproducible runs)");
+    play->add_option("--seed", autoplay.seed,
+                     "Seed of the global random generator (reproducible runs)")
+        ->check(CLI::Validator(app::CheckSeed, "0..18446744073709551615"));
     play->add_flag("--json", autoplay.json, "One JSON object per line");
 
     app::GenerateLevelsOptions generate;
     CLI::App* gen = app.add_subcommand("generate-levels", "Rewrite the levels of a procedural level flow with drawn maps, recipes and moves");
     gen->add_option("--assets", generate.assets, "Assets folder (default: the game's assets/)");
     gen->add_option("--flow", generate.flow, "Name of the flow asset (default: the only one in flows/)");
-    gen->add_option("--seed", generate.seed, "Seed for a reproducible run (default: the clock)");
+    gen->add_option("--seed", generate.seed, "Seed for a reproducible run (default: the clock)")
+        ->check(CLI::Validator(app::CheckSeed, "0..18446744073709551615"));
     gen->add_flag("--dry-run", generate.dryRun, "Print what would change and write nothing");
 
     app::NotificationsOptions notifications;
@@ -42,13 +46,17 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         // Bad arguments exit with 2, after CLI11's own message.
         const int code = app.exit(e);
-        return code == 0 ? 0 : 2;
+        return code == 0 ? app::kExitOk : app::kExitUnusable;
     }
 
-    if (check->parsed()) return app::RunCheckLevels(checkLevels);
-    if (play->parsed()) return app::RunAutoplay(autoplay);
-    if (gen->parsed()) return app::RunGenerateLevels(generate);
-    if (reminders->parsed()) return app::RunNotifications(notifications);
+    if (check->parsed())
+        return app::RunGuarded("check-levels", [&] { return app::RunCheckLevels(checkLevels); });
+    if (play->parsed())
+        return app::RunGuarded("autoplay", [&] { return app::RunAutoplay(autoplay); });
+    if (gen->parsed())
+        return app::RunGuarded("generate-levels", [&] { return app::RunGenerateLevels(generate); });
+    if (reminders->parsed())
+        return app::RunGuarded("notifications", [&] { return app::RunNotifications(notifications); });
     std::fputs(app.help().c_str(), stdout);
     return 0;
 }

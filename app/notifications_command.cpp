@@ -1,5 +1,7 @@
 #include "app/commands.h"
 
+#include "app/command_line.h"
+
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/services/desktop_notification_service.h"
@@ -29,7 +31,8 @@ std::string OneLine(std::string_view text) {
 }  // namespace
 
 int RunNotifications(const NotificationsOptions& options) {
-    const std::string path = options.prefs.empty() ? engine::Prefs::DefaultPath() : options.prefs;
+    if (!PathGiven(options.prefs, "--prefs")) return kExitUnusable;
+    const std::string path = options.prefs.value_or(engine::Prefs::DefaultPath());
     std::error_code ec;
     // Listing never creates a preferences file.
     if (!std::filesystem::exists(path, ec)) {

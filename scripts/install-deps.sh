@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need.
+# Installs the Debian packages the build, the tests, the benchmarks and the fuzz targets need
+# (clang with its libFuzzer runtime; llvm for the symbolizer of sanitizer reports).
 # Safe to run again: it only calls apt-get when something is missing.
 set -euo pipefail
 
@@ -8,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libglm-dev libbullet-dev libsqlite3-dev sqlite3
     libtomlplusplus-dev nlohmann-json3-dev libfmt-dev libcli11-dev
+    clang libclang-rt-dev llvm
 )
 
 missing=()

@@ -9,8 +9,8 @@
 
 namespace engine {
 
-// Plays nothing and remembers what it was asked to play, so tests can assert on it. Long
-// headless runs switch `recording` off to keep the record from growing.
+// Plays nothing. With `recording` on (tests that assert on sounds switch it on) it also remembers
+// what it was asked to play; off by default, so long headless runs keep flat memory.
 class NullAudioBackend : public AudioBackend {
 public:
     struct Played {
@@ -21,7 +21,7 @@ public:
         std::string object;  // name of the source's object
     };
 
-    bool recording = true;
+    bool recording = false;
 
     void Play(const AudioSource& source, const AudioClip& clip, float volume, bool oneShot,
               double time) override;

@@ -147,13 +147,26 @@ Failure CheckPreferencesFile(sqlite3* db) {
     if (sqlite3_db_readonly(db, "main") == 1) {
         return {Problem::CannotOpen, "it is read-only: permission denied"};
     }
+    // The full check: a quick check does not compare the key index with the rows, and a file
+    // whose index is out of step reads keys as missing and doubles them on write. A preferences
+    // file holds a few hundred rows, so the full check costs next to nothing.
     std::string damage;
-    int rc = Query(db, "PRAGMA quick_check", [&](sqlite3_stmt* row) {
+    int rc = Query(db, "PRAGMA integrity_check", [&](sqlite3_stmt* row) {
         std::string line = ColumnText(row, 0);
         if (line != "ok" && damage.empty()) damage = std::move(line);
     });
     if (rc != SQLITE_OK) return ReadFailure(db, rc);
     if (!damage.empty()) return {Problem::NotPreferences, "damaged: " + damage};
+
+    // A trigger would run on our writes and could undo or change them; the store has none.
+    std::string trigger;
+    rc = Query(db, "SELECT name FROM sqlite_master WHERE type = 'trigger' LIMIT 1",
+               [&](sqlite3_stmt* row) { trigger = ColumnText(row, 0); });
+    if (rc != SQLITE_OK) return ReadFailure(db, rc);
+    if (!trigger.empty()) {
+        return {Problem::NotPreferences,
+                "it holds a trigger, " + trigger + ", that would change what is stored"};
+    }
 
     std::string kind;
     rc = Query(db, "SELECT type FROM sqlite_master WHERE name = 'prefs' COLLATE NOCASE",

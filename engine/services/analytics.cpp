@@ -2,12 +2,14 @@
 
 #include "engine/log/log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -78,18 +80,35 @@ void JsonLinesAnalytics::LevelFinished(const LevelFinishedReport& report) {
             }
         }
     }
-    std::FILE* file = std::fopen(path_.c_str(), "ab");
-    if (file == nullptr) {
+    // One write() of the whole line on an O_APPEND descriptor: a crash keeps the line or none of
+    // it. A write cut short (a full disk) is taken back, so no reader meets a torn line.
+    const int fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
         log::Error("analytics file {} cannot be written ({})", path_, std::strerror(errno));
         return;
     }
-    const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size() &&
-                         std::fflush(file) == 0;
+    struct stat before {};
+    const bool sized = ::fstat(fd, &before) == 0;
+    if (sized && before.st_size > 0) {
+        // A line torn by an older writer is closed off, so that this one stays whole.
+        char last = '\n';
+        if (::pread(fd, &last, 1, before.st_size - 1) == 1 && last != '\n') line.insert(0, 1, '\n');
+    }
+    ssize_t wrote = 0;
+    do {
+        wrote = ::write(fd, line.data(), line.size());
+    } while (wrote < 0 && errno == EINTR);
     const int writeError = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
+    if (wrote != static_cast<ssize_t>(line.size())) {
+        if (wrote > 0 && (!sized || ::ftruncate(fd, before.st_size) != 0)) {
+            log::Error("analytics file {} holds a torn last line ({})", path_,
+                       std::strerror(errno));
+        }
         log::Error("analytics file {} cannot be written ({})", path_,
-                   std::strerror(written ? errno : writeError));
+                   wrote < 0 ? std::strerror(writeError) : "the disk took only part of the line");
+    }
+    if (::close(fd) != 0 && wrote == static_cast<ssize_t>(line.size())) {
+        log::Error("analytics file {} cannot be written ({})", path_, std::strerror(errno));
     }
 }
 

@@ -34,8 +34,9 @@ public:
 // shortest digits that give back the float (0.1f as 0.1); a score that is not finite is null.
 // Properties keep their order; a key given twice keeps its first place and its last value.
 // Text that is not UTF-8 is written with U+FFFD in place of the bad bytes.
-// Each report opens the file in append mode, creating its folders, and flushes it. A file that
-// cannot be written logs an error naming it; the game does not wait or fail.
+// Each report opens the file in append mode, creating its folders, and adds its line with a single
+// write, so a crash never leaves part of a line; a write cut short (a full disk) is taken back.
+// A file that cannot be written logs an error naming it; the game does not wait or fail.
 class JsonLinesAnalytics : public AnalyticsBackend {
 public:
     explicit JsonLinesAnalytics(std::string path) : path_(std::move(path)) {}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -119,7 +120,7 @@ TEST_F(AutoplayCommandTest, JsonLinesCarryTheSameFields) {
 
 TEST_F(AutoplayCommandTest, ResumesTheLevelPlayedLastAsStoredInThePreferences) {
     const AutoplayOptions options = Options("resume", 1);
-    ASSERT_TRUE(engine::Prefs::Open(options.prefs));
+    ASSERT_TRUE(engine::Prefs::Open(*options.prefs));
     engine::Prefs::SetInt("LastLoadedLevelIndex", 1);
     engine::Prefs::SetInt("GlobalLevelIndex", 1);
     engine::Prefs::SetInt("ProgressionData_PlayShort__Unlocked", 1);
@@ -166,7 +167,44 @@ TEST_F(AutoplayCommandTest, UnusableAssetsExitWithTwoAndSayWhy) {
         EXPECT_NE(run.errors.find(c.assets), std::string::npos) << run.errors;
         EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
         EXPECT_TRUE(run.lines.empty());
-        EXPECT_FALSE(fs::exists(options.prefs)) << "nothing is written for a run that cannot start";
+        EXPECT_FALSE(fs::exists(*options.prefs))
+            << "nothing is written for a run that cannot start";
+    }
+}
+
+TEST_F(AutoplayCommandTest, AnEmptyPathIsRefusedAndThePlayersOwnFilesAreNotTouched) {
+    // A script whose variable is unset passes "": that must not fall back to the real save.
+    const fs::path home = dir / "data-home";
+    const char* oldHome = std::getenv("XDG_DATA_HOME");
+    const std::string savedHome = oldHome != nullptr ? oldHome : "";
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    struct Case {
+        const char* option;
+        void (*clear)(AutoplayOptions&);
+    };
+    const Case cases[] = {
+        {"--prefs", [](AutoplayOptions& o) { o.prefs = ""; }},
+        {"--analytics", [](AutoplayOptions& o) { o.analytics = ""; }},
+        {"--assets", [](AutoplayOptions& o) { o.assets = ""; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        AutoplayOptions options = Options("empty", 1);
+        c.clear(options);
+        const Outcome run = Play(options);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.errors.find(std::string("error: ") + c.option + " is empty"),
+                  std::string::npos)
+            << run.errors;
+        EXPECT_TRUE(run.lines.empty());
+        EXPECT_FALSE(fs::exists(home)) << "nothing is written at the default place";
+        EXPECT_FALSE(fs::exists(dir / "empty.db"));
+        EXPECT_FALSE(fs::exists(dir / "empty.jsonl"));
+    }
+    if (oldHome != nullptr) {
+        setenv("XDG_DATA_HOME", savedHome.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
     }
 }
 

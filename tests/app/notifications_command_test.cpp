@@ -31,7 +31,8 @@ protected:
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        options.prefs = (dir / "prefs.sqlite").string();
+        prefs = (dir / "prefs.sqlite").string();
+        options.prefs = prefs;
     }
     void TearDown() override {
         engine::Prefs::OpenInMemory();
@@ -39,11 +40,12 @@ protected:
     }
 
     fs::path dir;
+    std::string prefs;
     NotificationsOptions options;
 };
 
 TEST_F(NotificationsCommandTest, ListsThePendingRemindersSoonestFirstWithTheirUtcDueTimes) {
-    ASSERT_TRUE(engine::Prefs::Open(options.prefs));
+    ASSERT_TRUE(engine::Prefs::Open(prefs));
     engine::services::DesktopNotificationService future([] { return kFuture; });
     future.Schedule("Belt Bistro", "the second", 47h, "", "", "");
     future.Schedule("Belt Bistro", "the first", std::chrono::minutes(23 * 60 + 30), "", "", "");
@@ -69,7 +71,7 @@ TEST_F(NotificationsCommandTest, ListsThePendingRemindersSoonestFirstWithTheirUt
                      }));
 
     // Listing drops nothing.
-    ASSERT_TRUE(engine::Prefs::Open(options.prefs));
+    ASSERT_TRUE(engine::Prefs::Open(prefs));
     EXPECT_EQ(future.Pending().size(), 3u);
 }
 
@@ -77,16 +79,16 @@ TEST_F(NotificationsCommandTest, AMissingFileListsNothingAndIsNotCreated) {
     const test::CapturedOutput output;
     EXPECT_EQ(RunNotifications(options), 0);
     EXPECT_TRUE(output.OutLines().empty());
-    EXPECT_NE(output.Err().find("no preferences file at " + options.prefs), std::string::npos);
-    EXPECT_FALSE(fs::exists(options.prefs));
+    EXPECT_NE(output.Err().find("no preferences file at " + prefs), std::string::npos);
+    EXPECT_FALSE(fs::exists(prefs));
 }
 
 TEST_F(NotificationsCommandTest, AFileThatIsNotAPreferencesDatabaseFailsNamingIt) {
-    std::ofstream(options.prefs) << "these are my notes, not a database\n";
+    std::ofstream(prefs) << "these are my notes, not a database\n";
     const test::CapturedOutput output;
     EXPECT_EQ(RunNotifications(options), 2);
     EXPECT_TRUE(output.OutLines().empty());
-    EXPECT_NE(output.Err().find("error: preferences file " + options.prefs +
+    EXPECT_NE(output.Err().find("error: preferences file " + prefs +
                                 " is not a preferences database"),
               std::string::npos)
         << output.Err();
@@ -95,7 +97,7 @@ TEST_F(NotificationsCommandTest, AFileThatIsNotAPreferencesDatabaseFailsNamingIt
 TEST_F(NotificationsCommandTest, AutoplayLeavesOneSeriesInItsPreferencesHoweverOftenItRuns) {
     AutoplayOptions play;
     play.assets = BELT_TEST_DATA_DIR "/play";
-    play.prefs = options.prefs;
+    play.prefs = prefs;
     play.analytics = (dir / "analytics.jsonl").string();
     play.levels = 1;
     play.seed = 7;

@@ -21,6 +21,7 @@ protected:
         : backend(*scene.AddSystem<AudioSystem>().BackendAs<NullAudioBackend>()),
           object(scene.CreateObject("counter")),
           source(object.AddComponent<AudioSource>()) {
+        backend.recording = true;
         scene.Start();
     }
     void Run(float seconds) { scene.Advance(seconds, 50.0f); }
@@ -94,6 +95,27 @@ TEST_F(AudioFixture, AClipWithoutAValidLengthIsRefusedNamingIt) {
     EXPECT_THROW(source.PlayOneShot(nan), std::invalid_argument);
     EXPECT_TRUE(backend.PlayedClips().empty());
     EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST(SilentBackend, RecordsNothingUnlessATestSwitchesRecordingOn) {
+    // Headless runs play thousands of levels on the default backend: its record must not grow.
+    Scene scene;
+    NullAudioBackend& backend = *scene.AddSystem<AudioSystem>().BackendAs<NullAudioBackend>();
+    AudioSource& source = scene.CreateObject("counter").AddComponent<AudioSource>();
+    scene.Start();
+    const AudioClip note{"note", 0.1f};
+    for (int i = 0; i < 1000; ++i) {
+        source.PlayOneShot(note);
+        source.Stop();
+    }
+    EXPECT_TRUE(backend.PlayedClips().empty());
+    EXPECT_EQ(backend.StopCount(), 0u);
+
+    backend.recording = true;
+    source.PlayOneShot(note);
+    source.Stop();
+    EXPECT_EQ(backend.CountOf("note"), 1u);
+    EXPECT_EQ(backend.StopCount(), 1u);
 }
 
 TEST(AudioWithoutSystem, SourcesPlaySilentlyButStillTrackTime) {

@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -216,8 +218,18 @@ struct BadFile {
     std::string name;
     // Makes the bad file; returns the path handed to Open.
     std::function<fs::path(const fs::path& dir)> make;
+    // Part of the one line logged about it.
     std::string expectedError;
+    // A bad value in a sound file: the file stays in use and the value reads as its default.
+    bool opens = false;
+    // The file is read-only for whoever opens it (the superuser opens it as the user nobody).
+    bool readOnly = false;
 };
+
+// Test names and failures show the case by its name, not as bytes.
+void PrintTo(const BadFile& bad, std::ostream* out) {
+    *out << bad.name;
+}
 
 fs::path MakeDatabase(const fs::path& file, const std::string& sql) {
     Database db(file);
@@ -225,9 +237,12 @@ fs::path MakeDatabase(const fs::path& file, const std::string& sql) {
     return file;
 }
 
+constexpr const char* kPrefsTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);";
+
 std::vector<BadFile> BadFiles() {
     return {
-        {"GarbageBytes",
+        {"RandomBytes",
          [](const fs::path& dir) {
              std::string garbage;
              for (int i = 0; i < 3000; ++i) garbage += static_cast<char>((i * 131 + 7) % 256);
@@ -236,12 +251,24 @@ std::vector<BadFile> BadFiles() {
          },
          "is not a preferences database (file is not a database); "
          "playing on with preferences in memory"},
+        {"Truncated",
+         [](const fs::path& dir) {
+             std::string sql = kPrefsTable;
+             for (int i = 0; i < 300; ++i) {
+                 sql += "INSERT INTO prefs VALUES('ProgressionData_Level" + std::to_string(i) +
+                        "__Unlocked', 1);";
+             }
+             const fs::path file = MakeDatabase(dir / "prefs.sqlite", sql);
+             const std::string bytes = ReadBytes(file);
+             WriteBytes(file, bytes.substr(0, bytes.size() / 2 + 100));  // cut inside a page
+             return file;
+         },
+         "is not a preferences database ("},
         {"DamagedPages",
          [](const fs::path& dir) {
              const fs::path file = MakeDatabase(
                  dir / "prefs.sqlite",
-                 "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-                 "INSERT INTO prefs VALUES('a', 1), ('b', 2);");
+                 std::string(kPrefsTable) + "INSERT INTO prefs VALUES('a', 1), ('b', 2);");
              std::string bytes = ReadBytes(file);
              // Page 2 holds the table's rows; scribble over it but keep the header sound.
              for (std::size_t i = 4096; i < bytes.size(); ++i) bytes[i] = '\x5a';
@@ -249,7 +276,33 @@ std::vector<BadFile> BadFiles() {
              return file;
          },
          "is not a preferences database ("},
-        {"WrongColumns",
+        {"IndexOutOfStepWithTheTable",
+         [](const fs::path& dir) {
+             // The key index of prefs is swapped with that of an empty table: every page is
+             // sound, so a quick check passes, yet every lookup by key misses and a write would
+             // add a second row for the key.
+             return MakeDatabase(
+                 dir / "prefs.sqlite",
+                 std::string(kPrefsTable) +
+                     "INSERT INTO prefs VALUES('GlobalLevelIndex', 6), ('a', 1);"
+                     "CREATE TABLE spare(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                     "PRAGMA writable_schema = ON;"
+                     "UPDATE sqlite_master SET rootpage = (SELECT sum(rootpage) FROM sqlite_master"
+                     " WHERE name LIKE 'sqlite_autoindex_%') - rootpage"
+                     " WHERE name LIKE 'sqlite_autoindex_%';");
+         },
+         "is not a preferences database (damaged: "},
+        {"TriggerOnTheTable",
+         [](const fs::path& dir) {
+             // A sound file that would quietly undo every write.
+             return MakeDatabase(dir / "prefs.sqlite",
+                                 std::string(kPrefsTable) +
+                                     "CREATE TRIGGER undo AFTER INSERT ON prefs"
+                                     " BEGIN DELETE FROM prefs; END;");
+         },
+         "is not a preferences database (it holds a trigger, undo, that would change what is "
+         "stored)"},
+        {"AnotherSchema",
          [](const fs::path& dir) {
              return MakeDatabase(dir / "prefs.sqlite", "CREATE TABLE prefs(key TEXT, value TEXT)");
          },
@@ -260,7 +313,25 @@ std::vector<BadFile> BadFiles() {
              return MakeDatabase(dir / "prefs.sqlite", "CREATE VIEW prefs AS SELECT 1 AS key");
          },
          "is not a preferences database (prefs is a view, not a table)"},
-        {"Folder",
+        {"TextValue",
+         [](const fs::path& dir) {
+             return MakeDatabase(dir / "prefs.sqlite",
+                                 std::string(kPrefsTable) +
+                                     "INSERT INTO prefs VALUES('GlobalLevelIndex', 'seven'),"
+                                     " ('LastLoadedLevelIndex', 4);");
+         },
+         "the value of \"GlobalLevelIndex\" is not an integer; reading 3 instead", true},
+        {"ReadOnlyFile",
+         [](const fs::path& dir) {
+             const fs::path file = MakeDatabase(
+                 dir / "prefs.sqlite",
+                 std::string(kPrefsTable) + "INSERT INTO prefs VALUES('GlobalLevelIndex', 6);");
+             fs::permissions(
+                 file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             return file;
+         },
+         "cannot be opened (", false, true},
+        {"FolderAtThePath",
          [](const fs::path& dir) {
              fs::create_directories(dir / "prefs.sqlite");
              return dir / "prefs.sqlite";
@@ -275,50 +346,81 @@ std::vector<BadFile> BadFiles() {
     };
 }
 
-class PrefsBadFileTest : public PrefsTest, public ::testing::WithParamInterface<BadFile> {};
-
-TEST_P(PrefsBadFileTest, IsLeftUntouchedAndTheGameGoesOnInMemory) {
-    const fs::path file = GetParam().make(dir_);
+// Opens the bad file and plays on; every way the outcome differs from the promise, one per line.
+std::string OpenAndPlayOn(const BadFile& bad, const fs::path& file) {
+    std::ostringstream problems;
+    const auto expect = [&](bool ok, const std::string& what) {
+        if (!ok) problems << what << "\n";
+    };
     const bool wasFile = fs::is_regular_file(file);
     const std::string before = wasFile ? ReadBytes(file) : "";
 
     log::Capture capture;
-    EXPECT_FALSE(Prefs::Open(file.string()));
-    ASSERT_EQ(capture.Lines().size(), 1u);
-    EXPECT_EQ(capture.Lines()[0].level, Level::Error);
-    const std::string& text = capture.Lines()[0].text;
-    EXPECT_EQ(text.rfind("preferences file " + file.string() + " ", 0), 0u) << text;
-    EXPECT_NE(text.find(GetParam().expectedError), std::string::npos) << text;
+    const bool opened = Prefs::Open(file.string());
+    expect(opened == bad.opens,
+           bad.opens ? "the sound file was not opened" : "the file was opened");
+    if (!bad.opens) {
+        expect(capture.Lines().size() == 1,
+               "expected one log line, got " + std::to_string(capture.Lines().size()));
+        const std::string text = capture.Lines().empty() ? "" : capture.Lines()[0].text;
+        expect(!capture.Lines().empty() && capture.Lines()[0].level == Level::Error,
+               "not an error: " + text);
+        expect(text.rfind("preferences file " + file.string() + " ", 0) == 0,
+               "does not name the file: " + text);
+        expect(text.find(bad.expectedError) != std::string::npos, "unexpected message: " + text);
+        expect(Prefs::InMemory(), "the store is not in memory");
+    }
 
-    EXPECT_TRUE(Prefs::InMemory());
-    EXPECT_EQ(Prefs::GetInt("GlobalLevelIndex", 3), 3);
+    // The game plays on: reads give defaults (or what the file holds), writes read back.
+    const int read = Prefs::GetInt("GlobalLevelIndex", 3);
+    expect(read == 3, "GlobalLevelIndex read " + std::to_string(read));
+    if (bad.opens) {
+        expect(capture.CountContaining(Level::Warning, bad.expectedError) == 1,
+               "no warning about the bad value");
+        expect(Prefs::GetInt("LastLoadedLevelIndex") == 4, "the sound value was not read");
+    }
     Prefs::SetInt("GlobalLevelIndex", 8);
-    EXPECT_EQ(Prefs::GetInt("GlobalLevelIndex"), 8);
+    expect(Prefs::GetInt("GlobalLevelIndex") == 8, "a write did not read back");
     Prefs::Flush();
     Prefs::OpenInMemory();
 
-    if (wasFile) {
-        EXPECT_EQ(ReadBytes(file), before);
-        EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+    if (bad.opens) {
+        Database db(file);
+        expect(db.Rows("SELECT key, value FROM prefs ORDER BY key") ==
+                   std::vector<std::string>{"GlobalLevelIndex|8", "LastLoadedLevelIndex|4"},
+               "the file lost what it held");
+    } else {
+        expect(capture.CountLevel(Level::Error) == 1, "more errors than the one at open");
+        if (wasFile) {
+            expect(ReadBytes(file) == before, "the file was changed");
+            expect(!fs::exists(file.string() + "-wal"), "a journal was made beside it");
+        }
     }
-    EXPECT_EQ(capture.CountLevel(Level::Error), 1);
+    return problems.str();
+}
+
+class PrefsBadFileTest : public PrefsTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(PrefsBadFileTest, GetsAClearErrorIsNeverDestroyedAndTheGamePlaysOn) {
+    const BadFile& bad = GetParam();
+    const fs::path file = bad.make(dir_);
+    if (bad.readOnly && geteuid() == 0) {
+        // File permissions do not bind the superuser: open it as nobody, in a child process.
+        EXPECT_EXIT(
+            {
+                if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+                const std::string problems = OpenAndPlayOn(bad, file);
+                std::fputs(problems.c_str(), stderr);
+                _exit(problems.empty() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+        return;
+    }
+    EXPECT_EQ(OpenAndPlayOn(bad, file), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PrefsBadFileTest, ::testing::ValuesIn(BadFiles()),
                          [](const auto& info) { return info.param.name; });
-
-TEST_F(PrefsTest, UnwritableFileIsNotOpened) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
-    const fs::path file = MakeDatabase(
-        File(), "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
-    fs::permissions(file, fs::perms::owner_read);
-    const std::string before = ReadBytes(file);
-    log::Capture capture;
-    EXPECT_FALSE(Prefs::Open(file.string()));
-    EXPECT_EQ(capture.CountContaining(Level::Error, "cannot be opened"), 1);
-    Prefs::OpenInMemory();
-    EXPECT_EQ(ReadBytes(file), before);
-}
 
 TEST_F(PrefsTest, FailedWriteKeepsTheValueForTheRun) {
     const fs::path file = File();

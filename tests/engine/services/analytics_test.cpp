@@ -3,10 +3,13 @@
 #include "engine/log/log.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -103,6 +106,53 @@ TEST_F(AnalyticsTest, EachReportAppendsALine) {
               "{\"event\":\"level_finished\",\"completed\":false,\"score\":0.0,"
               "\"level_name\":\"Level07_Medium\",\"properties\":{\"LEVEL_INDEX\":6,"
               "\"LEVEL_NAME\":\"Level07_Medium\"}}");
+}
+
+TEST_F(AnalyticsTest, AWriteCutShortLeavesNoPartOfTheLine) {
+    // A full disk (here: a file size limit) takes part of a line; a reader would then meet a torn
+    // last line. The file must hold whole lines only, and the failure is logged.
+    const fs::path file = dir_ / "analytics.jsonl";
+    fs::create_directories(dir_);
+    const std::string earlier = "{\"earlier\":true}\n";
+    { std::ofstream(file) << earlier; }
+    LevelFinishedReport big = WonLevel();
+    big.levelName = std::string(20000, 'x');  // longer than any stdio buffer
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{static_cast<rlim_t>(earlier.size() + 300), RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        log::Capture capture;
+        JsonLinesAnalytics(file.string()).LevelFinished(big);
+        _exit(capture.CountContaining(Level::Error,
+                                      "analytics file " + file.string() + " cannot be written") == 1
+                  ? 0
+                  : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the short write is logged once";
+
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes, earlier);
+
+    // Room again: the next report is a whole line after the earlier ones.
+    JsonLinesAnalytics(file.string()).LevelFinished(WonLevel());
+    const std::vector<std::string> lines = Lines(file);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], JsonLinesAnalytics::ToJsonLine(WonLevel()));
+
+    // A line torn by some earlier writer is closed off: the new report starts a line of its own.
+    { std::ofstream(file, std::ios::app) << "{\"torn"; }
+    JsonLinesAnalytics(file.string()).LevelFinished(WonLevel());
+    const std::vector<std::string> after = Lines(file);
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(after[2], "{\"torn");
+    EXPECT_EQ(after[3], JsonLinesAnalytics::ToJsonLine(WonLevel()));
 }
 
 TEST(AnalyticsJsonTest, ValuesAndScoresAreWrittenAsDocumented) {

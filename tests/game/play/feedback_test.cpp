@@ -50,6 +50,7 @@ protected:
         scene.AddSystem<engine::Screen>(1080, 2400);
         scene.AddSystem<engine::TweenSystem>(scene);
         audio = scene.AddSystem<engine::AudioSystem>().BackendAs<engine::NullAudioBackend>();
+        audio->recording = true;
         level._itemSetting = &items;
         scene.CreateObject("SpawningManager").AddComponent<SpawningManager>().levelData = &level;
 
@@ -413,6 +414,7 @@ TEST_F(LinkFeedbackTest, TheCounterShowsTheLengthAtTheFingerFadesWhileStillAndHi
     const auto chain = WaitForChain(2);
     ASSERT_EQ(chain.size(), 2u);
     auto* audio = Scene().GetSystem<engine::AudioSystem>()->BackendAs<engine::NullAudioBackend>();
+    audio->recording = true;
     const engine::CanvasGroup& group = *Counter().canvasGroup;
     EXPECT_EQ(group.alpha, 0.0f) << "no counter before a link";
 

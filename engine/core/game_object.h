@@ -67,7 +67,8 @@ public:
         for (const auto& c : components_) {
             auto* t = dynamic_cast<T*>(c.get());
             if (t == nullptr) continue;
-            if (typeid(*c) == typeid(T)) return t;
+            const Component& component = *c;
+            if (typeid(component) == typeid(T)) return t;
             if (first == nullptr) first = t;
         }
         return first;

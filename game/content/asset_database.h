@@ -61,6 +61,10 @@ public:
 
     std::span<const std::unique_ptr<LevelData>> Levels() const { return levels_; }
 
+    // The line of `field` in the file a loaded level or zoom setting was read from; 0 when the
+    // file does not write the field or the asset was not loaded from here.
+    int FieldLine(const Asset& asset, std::string_view field) const;
+
     const std::filesystem::path& AssetDir() const { return assetDir_; }
 
 private:
@@ -87,6 +91,7 @@ private:
     Store<BlockSetting> blockSettings_;
     std::unique_ptr<LevelDataContainer> mainLevels_;
     std::vector<LevelListEntry> levelListEntries_;
+    std::map<const Asset*, std::map<std::string, int, std::less<>>> fieldLines_;
 };
 
 }  // namespace game::content

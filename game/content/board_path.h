@@ -22,16 +22,15 @@ enum class PathEnd {
                // pushes a carrier twice: they drift on with the speed they had
 };
 
-// The road of one spawner's carriers: every block they enter, each pushing them along its own
+// The road of one spawner's carriers: every block they enter pushes them along its own
 // direction, until a bin throws them away or nothing drives them any more.
 struct SpawnerPath {
     BoardCell spawner;
-    // The blocks that push the carriers, in the order entered: the spawner first, then belts
-    // (and the belts of other spawners they cross). The bin or filler at the end is not listed.
-    std::vector<BoardCell> blocks;
     PathEnd end = PathEnd::Bin;
-    // Where the last block in `blocks` sends them: the bin, the filler, the block entered before,
-    // or the cell just off the board (outside the grid).
+    // The last block that pushes them (a belt, or a spawner's own belt) and where it sends them:
+    // the bin, the filler, the block entered before, or the cell just off the board (outside
+    // the grid).
+    BoardCell last;
     BoardCell next;
 };
 
@@ -45,11 +44,14 @@ struct BoardPaths {
     // One per spawner, in layout text order (top row first, left to right).
     std::vector<SpawnerPath> spawners;
     int bins = 0;
+    // Belt and spawner cells on the roads that reach a bin: carriers ride on each of them.
+    int binRoadCells = 0;
     // Belts that lead off the board or onto a filler but that no spawner's carriers reach.
     std::vector<DeadEnd> deadEnds;
 };
 
-// Follows the carriers of every spawner of `grid`. Expects a grid whose every cell builds (see
+// Follows the carriers of every spawner of `grid`, in time linear in the number of cells
+// however many spawners share their roads. Expects a grid whose every cell builds (see
 // CheckLayoutCells); a cell without a block or direction is treated as a filler.
 BoardPaths TraceBoard(const LevelGrid& grid);
 

@@ -140,14 +140,14 @@ void ReportStrayPaths(const LevelGrid& grid, const BoardPaths& paths, const std:
     std::map<Key, std::vector<BoardCell>> spawnersOf;
     for (const SpawnerPath& path : paths.spawners) {
         if (path.end == PathEnd::Bin) continue;
-        const BoardCell last = path.blocks.back();
+        const BoardCell last = path.last;
         const Key key{last.x, last.y, path.end};
         auto& list = spawnersOf[key];
         if (list.empty()) order.emplace_back(key, &path);
         list.push_back(path.spawner);
     }
     for (const auto& [key, path] : order) {
-        const BoardCell last = path->blocks.back();
+        const BoardCell last = path->last;
         const std::vector<BoardCell>& spawners = spawnersOf[key];
         // A spawner that sends only its own carriers astray.
         const bool isSpawner = spawners.size() == 1 && spawners.front() == last;

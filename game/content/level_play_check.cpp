@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include <set>
 #include <utility>
 
 namespace game::content {
@@ -25,16 +24,6 @@ int LineOf(const AssetDatabase* db, const Asset& asset, std::string_view field) 
 int CapLine(const AssetDatabase* db, const LevelData& level) {
     const int line = LineOf(db, level, "maxEntityUp");
     return line > 0 ? line : LineOf(db, level, "levelRecipe");
-}
-
-// Carriers ride on every belt and spawner cell of a road to a bin, at least one to a cell.
-int CarrierCells(const BoardPaths& paths) {
-    std::set<std::pair<int, int>> cells;
-    for (const SpawnerPath& path : paths.spawners) {
-        if (path.end != PathEnd::Bin) continue;
-        for (const BoardCell& c : path.blocks) cells.emplace(c.x, c.y);
-    }
-    return static_cast<int>(cells.size());
 }
 
 // The extent of the board's blocks along one world axis, and the camera's range over it.
@@ -80,7 +69,7 @@ std::vector<LoadError> CheckLevelPlay(const LevelData& level, const BoardPaths& 
     std::vector<LoadError> warnings;
     if (const Recipe* recipe = level.LevelRecipe()) {
         const int need = TanksNeed(*recipe);
-        const int carriers = CarrierCells(paths);
+        const int carriers = paths.binRoadCells;
         if (need <= level.MaxEntityUp() && need + carriers > level.MaxEntityUp()) {
             warnings.push_back(
                 {level.SourceFile(), CapLine(db, level),

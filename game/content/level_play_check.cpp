@@ -26,7 +26,7 @@ int CapLine(const AssetDatabase* db, const LevelData& level) {
     return line > 0 ? line : LineOf(db, level, "levelRecipe");
 }
 
-// The extent of the board's blocks along one world axis, and the camera's range over it.
+// Where the board's blocks lie along one world axis.
 struct Span {
     float min;
     float max;
@@ -84,8 +84,9 @@ std::vector<LoadError> CheckLevelPlay(const LevelData& level, const BoardPaths& 
     const MapSetting* map = level.Map();
     const ZoomSetting* zoom = map != nullptr ? map->LevelZoom() : nullptr;
     if (zoom != nullptr && !level.LevelArray.Empty()) {
-        // The board builder centres the columns, one unit apart, on x = 0 and lays the rows from
-        // z = 0 upwards, BlockSpacing + 1 apart; every block is one unit square.
+        // The scene's board builder (not `downward`) centres the columns, one unit apart, on
+        // x = 0 and lays the rows from z = 0 upwards, BlockSpacing + 1 apart; every block is one
+        // unit square.
         const float halfWidth = static_cast<float>(level.Width()) / 2.0f;
         const float top = static_cast<float>(level.Height() - 1) * (level.BlockSpacing() + 1.0f);
         CheckCover("x", "cameraXMinMax", {-halfWidth, halfWidth}, zoom->CameraXMinMax(), *zoom,

@@ -2,6 +2,7 @@
 
 #include "game/content/layout_check.h"
 #include "game/content/notification_settings_reader.h"
+#include "game/content/level_play_check.h"
 #include "game/content/table_reader.h"
 #include "game/flow/level_grid.h"
 
@@ -32,10 +33,14 @@ struct FolderInfo {
     std::string_view extension;
 };
 constexpr FolderInfo kFolders[] = {
-    {Folder::Levels, "levels", ".toml"},  {Folder::Maps, "maps", ".toml"},
-    {Folder::Layouts, "layouts", ".txt"}, {Folder::Recipes, "recipes", ".toml"},
-    {Folder::Zooms, "zooms", ".toml"},    {Folder::Blocks, "blocks", ".toml"},
-    {Folder::Difficulties, "difficulties", ".toml"}, {Folder::Flows, "flows", ".toml"},
+    {Folder::Levels, "levels", ".toml"},
+    {Folder::Maps, "maps", ".toml"},
+    {Folder::Layouts, "layouts", ".txt"},
+    {Folder::Recipes, "recipes", ".toml"},
+    {Folder::Zooms, "zooms", ".toml"},
+    {Folder::Blocks, "blocks", ".toml"},
+    {Folder::Difficulties, "difficulties", ".toml"},
+    {Folder::Flows, "flows", ".toml"},
     {Folder::Settings, "settings", ".toml"},
 };
 
@@ -295,10 +300,10 @@ private:
         if (const auto it = store.byName.find(target); it != store.byName.end()) return it->second;
         if (const auto refused = store.refused.find(target); refused != store.refused.end()) {
             // Point at the root cause: that is what the author has to fix.
-            const LoadError& root = refused->second;
-            dependentErrors_.push_back({root.file, root.line,
-                                        fmt::format("{} (refuses {} \"{}\" and so {} \"{}\")",
-                                                    root.message, kind, target, ownKind, ownName)});
+            LoadError root = refused->second;
+            root.message = fmt::format("{} (refuses {} \"{}\" and so {} \"{}\")", root.message,
+                                       kind, target, ownKind, ownName);
+            dependentErrors_.push_back(std::move(root));
             return nullptr;
         }
         reader.Error(reader.Line(field), fmt::format("no {} named \"{}\"", kind, target));
@@ -326,6 +331,22 @@ private:
         Report(std::move(errors));
     }
 
+    // The lines of an accepted asset's fields, for check-levels' warnings.
+    void KeepFieldLines(const toml::table& table, const TableReader& reader, const Asset& asset) {
+        auto& lines = db_.fieldLines_[&asset];
+        for (const auto& [key, node] : table)
+            lines.emplace(std::string(key.str()), reader.Line(key.str()));
+    }
+    // Only when Finish accepted `asset` (otherwise it is gone already).
+    template <class T>
+    void KeepFieldLines(const toml::table& table, const TableReader& reader, const T* asset,
+                        const std::optional<std::string>& name,
+                        const AssetDatabase::Store<T>& store) {
+        if (!name) return;
+        const auto it = store.byName.find(*name);
+        if (it != store.byName.end() && it->second == asset) KeepFieldLines(table, reader, *asset);
+    }
+
     // The first problem of a refused asset, as dependents quote it.
     static LoadError RootOf(const std::vector<LoadError>& errors) { return errors.front(); }
 
@@ -349,7 +370,9 @@ private:
         reader.Vec3("recipeManagerPosition", zoom->_recipeManagerPosition, kWorldCoordinate);
         reader.Vec2("cameraXMinMax", zoom->_cameraXMinMax, kWorldCoordinate);
         reader.Vec2("cameraZMinMax", zoom->_cameraZMinMax, kWorldCoordinate);
+        const ZoomSetting* read = zoom.get();
         Finish(reader, db_.zooms_, name, std::move(zoom));
+        KeepFieldLines(*table, reader, read, name, db_.zooms_);
     }
 
     void LoadRecipe(const fs::path& path) {
@@ -384,6 +407,8 @@ private:
         std::optional<ItemType> kind;
         if (const toml::node* kindNode = inner.Node("kind")) {
             kind = ReadItemType(inner, *kindNode, "kind");
+            if (const auto problem = kind ? RecipeKindProblem(*kind) : std::nullopt)
+                inner.Error(*kindNode, *problem);
         } else {
             inner.Error(entry, "composition entry without \"kind\"");
         }
@@ -460,7 +485,7 @@ private:
         // Problems are located in the layout file itself, since that is where the fix goes.
         std::vector<LoadError> problems;
         try {
-            problems = CheckLayoutCells(ReadLayout(text.text, text.path), text.path);
+            problems = CheckLayout(ReadLayout(text.text, text.path), text.path).errors;
         } catch (const LayoutError& e) {
             problems.push_back({e.File(), e.Line(), e.Message()});
         }
@@ -568,6 +593,12 @@ private:
         reader.Int("gameMoves", level->_gameMoves, 1, kMaxGameMoves);
         reader.Int("minLink", level->_minLink, 1, kMaxMinLink);
         reader.Float("conveyorSpeed", level->_conveyorSpeed, kConveyorSpeed);
+        if (level->_levelRecipe != nullptr) {
+            if (const auto problem = TankNeedProblem(level->_maxEntityUp, *level->_levelRecipe)) {
+                const int capLine = reader.Line("maxEntityUp");
+                reader.Error(capLine > 0 ? capLine : reader.Line("levelRecipe"), *problem);
+            }
+        }
         if (level->_levelRecipe != nullptr && level->_levelRecipe->_composition.empty() &&
             level->_uselessObj.empty() && uselessRead) {
             // Its spawners would fail on every carrier.
@@ -583,6 +614,7 @@ private:
         if (errors.empty() && name) {
             level->SetName(*name);
             level->SetSourceFile(path.string());
+            KeepFieldLines(*table, reader, *level);
             db_.levelsByName_.emplace(*name, level.get());
             db_.levels_.push_back(std::move(level));
             return;
@@ -697,6 +729,7 @@ void AssetDatabase::Clear() {
     recipes_ = {};
     blockSettings_ = {};
     notificationSettings_.reset();
+    fieldLines_.clear();
 }
 
 std::vector<LoadError> AssetDatabase::LoadAll(const fs::path& assetDir) {
@@ -736,6 +769,13 @@ const Recipe* AssetDatabase::FindRecipe(std::string_view name) const {
 }
 BlockSetting* AssetDatabase::FindBlockSetting(std::string_view name) const {
     return Find(blockSettings_.byName, name);
+}
+
+int AssetDatabase::FieldLine(const Asset& asset, std::string_view field) const {
+    const auto it = fieldLines_.find(&asset);
+    if (it == fieldLines_.end()) return 0;
+    const auto line = it->second.find(field);
+    return line != it->second.end() ? line->second : 0;
 }
 
 std::span<const LoadError> AssetDatabase::LevelRefusal(std::string_view name) const {

@@ -67,6 +67,10 @@ public:
 
     std::span<const std::unique_ptr<LevelData>> Levels() const { return levels_; }
 
+    // The line of `field` in the file a loaded level or zoom setting was read from; 0 when the
+    // file does not write the field or the asset was not loaded from here.
+    int FieldLine(const Asset& asset, std::string_view field) const;
+
     const std::filesystem::path& AssetDir() const { return assetDir_; }
 
 private:
@@ -94,6 +98,7 @@ private:
     std::unique_ptr<LevelDataContainer> mainLevels_;
     std::vector<LevelListEntry> levelListEntries_;
     std::unique_ptr<NotificationSettings> notificationSettings_;
+    std::map<const Asset*, std::map<std::string, int, std::less<>>> fieldLines_;
 };
 
 }  // namespace game::content

@@ -2,6 +2,7 @@
 
 #include "game/content/asset_database.h"
 #include "game/content/layout_check.h"
+#include "game/content/level_play_check.h"
 
 #include <fmt/format.h>
 
@@ -9,26 +10,42 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace game::content {
 
-std::vector<LoadError> CheckLevel(LevelData& level) {
+LevelFindings CheckLevel(LevelData& level, const AssetDatabase* db) {
     // Grid levels too: the board is always built from a layout.
     const MapSetting* map = level.Map();
-    if (map == nullptr) return {{level.SourceFile(), 0, "the level has no map, so no layout"}};
+    if (map == nullptr)
+        return {{{level.SourceFile(), 0, "the level has no map, so no layout"}}, {}};
     const TextAsset* text = map->LevelLD();
     if (text == nullptr) {
-        return {{map->SourceFile(), 0,
-                 fmt::format("map \"{}\" has no layout text (levelLD)", map->Name())}};
+        return {{{map->SourceFile(), 0,
+                  fmt::format("map \"{}\" has no layout text (levelLD)", map->Name())}},
+                {}};
     }
     try {
         level.Initialize();
     } catch (const LayoutError& e) {
-        return {{e.File(), e.Line(), e.Message()}};
+        return {{{e.File(), e.Line(), e.Message()}}, {}};
     }
 
-    return CheckLayoutCells(level.LevelArray, text->path);
+    LayoutFindings layout = CheckLayout(level.LevelArray, text->path);
+    LevelFindings findings{std::move(layout.errors), std::move(layout.warnings)};
+    if (const Recipe* recipe = level.LevelRecipe()) {
+        for (const auto& [kind, count] : recipe->_composition)
+            if (auto problem = RecipeKindProblem(kind))
+                findings.errors.push_back({recipe->SourceFile(), 0, std::move(*problem)});
+        if (auto problem = TankNeedProblem(level.MaxEntityUp(), *recipe))
+            findings.errors.push_back({level.SourceFile(), 0, std::move(*problem)});
+    }
+    if (findings.errors.empty()) {
+        std::vector<LoadError> play = CheckLevelPlay(level, layout.paths, db);
+        findings.warnings.insert(findings.warnings.end(), play.begin(), play.end());
+    }
+    return findings;
 }
 
 namespace {
@@ -38,8 +55,9 @@ bool CheckLoadedLevels(const std::filesystem::path& assetDir, std::ostream& out)
     const std::vector<LoadError> loadErrors = db.LoadAll(assetDir);
 
     bool failed = false;
-    std::set<std::pair<std::string, int>> shownPlaces;
+    std::set<std::tuple<std::string, int, int>> shownPlaces;
     std::set<std::string> printed;
+    std::set<std::string> warned;
     std::vector<LoadError> extras;
     const auto print = [&](const LoadError& e) {
         out << "error " << e.ToString() << '\n';
@@ -52,8 +70,11 @@ bool CheckLoadedLevels(const std::filesystem::path& assetDir, std::ostream& out)
         // The list's note on the entry is said by the entry's own line below.
         if (entry.error) printed.insert(entry.error->ToString());
         std::vector<LoadError> problems;
+        std::vector<LoadError> warnings;
         if (entry.level != nullptr) {
-            problems = CheckLevel(*entry.level);
+            LevelFindings findings = CheckLevel(*entry.level, &db);
+            problems = std::move(findings.errors);
+            warnings = std::move(findings.warnings);
         } else {
             const auto refusal = db.LevelRefusal(entry.name);
             problems.assign(refusal.begin(), refusal.end());
@@ -65,13 +86,24 @@ bool CheckLoadedLevels(const std::filesystem::path& assetDir, std::ostream& out)
             const LevelData& level = *entry.level;
             out << fmt::format("ok {} {} {}x{}\n", index, level.Name(), level.Width(),
                                level.Height());
+            // Levels that share a map (or a zoom) share its warnings: the first one says them.
+            for (const LoadError& w : warnings) {
+                if (!warned.insert(w.ToString()).second) continue;
+                out << "warning "
+                    << LoadError{w.file, w.line,
+                                 fmt::format("level {} {}: {}", index, level.Name(), w.message),
+                                 w.column}
+                           .ToString()
+                    << '\n';
+            }
             continue;
         }
         const LoadError& first = problems.front();
         print({first.file, first.line,
                fmt::format("level {} {}: {}", index, entry.name.empty() ? "?" : entry.name,
-                           first.message)});
-        shownPlaces.emplace(first.file, first.line);
+                           first.message),
+               first.column});
+        shownPlaces.emplace(first.file, first.line, first.column);
         printed.insert(first.ToString());
         extras.insert(extras.end(), problems.begin() + 1, problems.end());
     }
@@ -80,7 +112,7 @@ bool CheckLoadedLevels(const std::filesystem::path& assetDir, std::ostream& out)
         if (printed.insert(e.ToString()).second) print(e);
     }
     for (const LoadError& e : loadErrors) {
-        if (shownPlaces.count({e.file, e.line}) != 0) continue;
+        if (shownPlaces.count({e.file, e.line, e.column}) != 0) continue;
         if (printed.insert(e.ToString()).second) print(e);
     }
     return !failed;

@@ -28,8 +28,9 @@ std::optional<unsigned char> FirstControlCharacter(std::string_view text) {
 }
 
 std::string LoadError::ToString() const {
-    return line > 0 ? fmt::format("{}:{}: {}", Printable(file), line, Printable(message))
-                    : fmt::format("{}: {}", Printable(file), Printable(message));
+    if (line <= 0) return fmt::format("{}: {}", Printable(file), Printable(message));
+    if (column <= 0) return fmt::format("{}:{}: {}", Printable(file), line, Printable(message));
+    return fmt::format("{}:{}:{}: {}", Printable(file), line, column, Printable(message));
 }
 
 }  // namespace game::content

@@ -7,14 +7,16 @@
 namespace game::content {
 
 // One problem found while reading the authored assets. `line` is 1-based; 0 when the problem
-// belongs to the whole file.
+// belongs to the whole file. `column` (1-based, 0 for none) points into the line, as editors
+// count characters.
 struct LoadError {
     std::string file;
     int line = 0;
     std::string message;
+    int column = 0;
 
-    // "file:line: message", or "file: message" without a line; always one line of text, with
-    // control characters shown as \xNN.
+    // "file:line:column: message", "file:line: message" without a column, or "file: message"
+    // without a line; always one line of text, with control characters shown as \xNN.
     std::string ToString() const;
 
     friend bool operator==(const LoadError&, const LoadError&) = default;

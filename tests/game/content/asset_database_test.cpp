@@ -83,7 +83,7 @@ TEST(AssetDatabaseTest, ReadsEveryFieldAndResolvesNames) {
 
     EXPECT_EQ(db.FindRecipe("RecipeA")->Composition(),
               (game::RecipeComposition{
-                  {ItemType::Tomato, 5}, {ItemType::Carrot, 3}, {ItemType::BonusItem, 1}}));
+                  {ItemType::Tomato, 5}, {ItemType::Carrot, 3}, {ItemType::Pepper, 1}}));
 
     EXPECT_FLOAT_EQ(db.FindBlockSetting("FastBelts")->Force(), 0.5f);
     EXPECT_FLOAT_EQ(db.FindBlockSetting("FastBelts")->Acceleration(), 2.0f);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,17 +27,32 @@ std::string Without(const std::string& relative, const std::string& key = {}) {
     return text;
 }
 
-TEST(CheckLevelsTest, GoodTreePrintsOneOkLinePerListedLevel) {
-    std::ostringstream out;
-    EXPECT_TRUE(CheckLevels(test::GoodTree(), out));
-    // A grid level's own width and height size the grid template, never the board.
-    EXPECT_EQ(out.str(), "ok 0 Alpha 3x2\nok 1 Grid 1x2\n");
+// The good tree's bare zoom keeps its default camera rectangle, a point at the origin: the
+// grid level that uses it plays, with these warnings after its ok line.
+std::string GridLines(const std::filesystem::path& dir, int index) {
+    const std::string zoom = (dir / "zooms/zoom_bare.toml").string();
+    const std::string level = "level " + std::to_string(index) + " Grid: ";
+    return "ok " + std::to_string(index) + " Grid 1x2\n" + "warning " + zoom + ": " + level +
+           "the camera shows x 0 to 0 (\"cameraXMinMax\" of zoom \"ZoomBare\"), but the board of "
+           "level \"Grid\" spans x -0.5 to 0.5: part of it is out of view\n"
+           "warning " +
+           zoom + ": " + level +
+           "the camera shows z 0 to 0 (\"cameraZMinMax\" of zoom \"ZoomBare\"), but the board of "
+           "level \"Grid\" spans z -0.5 to 1.5: part of it is out of view\n";
 }
 
-TEST(CheckLevelsTest, ShippedAssetsPass) {
+TEST(CheckLevelsTest, GoodTreePrintsOneOkLinePerListedLevel) {
+    std::ostringstream out;
+    EXPECT_TRUE(CheckLevels(test::GoodTree(), out)) << "warnings alone pass";
+    // A grid level's own width and height size the grid template, never the board.
+    EXPECT_EQ(out.str(), "ok 0 Alpha 3x2\n" + GridLines(test::GoodTree(), 1));
+}
+
+TEST(CheckLevelsTest, ShippedAssetsPassWithoutAWarning) {
     std::ostringstream out;
     EXPECT_TRUE(CheckLevels(BELT_TEST_ASSETS_DIR, out)) << out.str();
     EXPECT_EQ(out.str().rfind("ok 0 Level01_Easy ", 0), 0u) << out.str();
+    EXPECT_EQ(out.str().find("warning"), std::string::npos) << out.str();
 }
 
 TEST(CheckLevelsTest, BrokenLayoutLineIsReportedOnceInItsLevelsPlace) {
@@ -46,8 +62,8 @@ TEST(CheckLevelsTest, BrokenLayoutLineIsReportedOnceInItsLevelsPlace) {
     EXPECT_FALSE(CheckLevels(assets.Dir(), out));
     EXPECT_EQ(out.str(), "error " + assets.Path("layouts/a.txt") +
                              ":3: level 0 Alpha: line has 4 cells, more than the 3 of the first "
-                             "line (refuses map \"MapA\" and so level \"Alpha\")\n"
-                             "ok 1 Grid 1x2\n");
+                             "line (refuses map \"MapA\" and so level \"Alpha\")\n" +
+                             GridLines(assets.Dir(), 1));
 }
 
 TEST(CheckLevelsTest, BrokenLevelFileAndStrayAssetsAreReported) {
@@ -60,9 +76,8 @@ TEST(CheckLevelsTest, BrokenLevelFileAndStrayAssetsAreReported) {
     std::ostringstream out;
     EXPECT_FALSE(CheckLevels(assets.Dir(), out));
     EXPECT_EQ(out.str(),
-              "ok 0 Grid 1x2\n"
-              "error " +
-                  assets.Path("levels/alpha.toml") + ":" + std::to_string(movesLine) +
+              GridLines(assets.Dir(), 0) + "error " + assets.Path("levels/alpha.toml") + ":" +
+                  std::to_string(movesLine) +
                   ": level 1 Alpha: unknown field \"moves\"\n"
                   "error " +
                   assets.Path("level_list.toml") +
@@ -179,7 +194,7 @@ TEST_P(LayoutCells, AreCheckedAtTheirLine) {
     map._levelLD = game::TextAsset{"t", "layouts/t.txt", c.layout};
     game::LevelData level;
     level._map = &map;
-    const auto problems = CheckLevel(level);
+    const auto problems = CheckLevel(level).errors;
     if (c.line == 0) {
         EXPECT_TRUE(problems.empty()) << problems.front().ToString();
         return;
@@ -191,7 +206,7 @@ TEST_P(LayoutCells, AreCheckedAtTheirLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LayoutCells,
     testing::Values(
-        CellCase{"EveryKindWellFormed", "SR,CR0,CD1,CL2,T,TU,E", 0, ""},
+        CellCase{"EveryKindWellFormed", "SR,CR0,CD1\nTU,CL2,CL\nE,E,T", 0, ""},
         CellCase{"EmptyCell", "SR,CR,TR\nE,,E", 2, "cell 2 \"\" is empty"},
         CellCase{"ShortLine", "SR,CR,TR\r\n\r\nE,E", 3,
                  "line has 2 cells, fewer than the 3 of the first line"},

@@ -70,7 +70,7 @@ TEST_F(BoardFailure, LeavesNoHalfBuiltBoardAndNamesTheFileLineCheckLevelsNames) 
     EXPECT_TRUE(board->blocks.empty());
     EXPECT_EQ(ActiveBlocks(), 0);
 
-    const auto problems = content::CheckLevel(level);
+    const auto problems = content::CheckLevel(level).errors;
     ASSERT_FALSE(problems.empty());
     EXPECT_EQ(problems.front().ToString().rfind("layouts/t.txt:3: cell 2 \"Q\"", 0), 0u)
         << problems.front().ToString();

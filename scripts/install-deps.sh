@@ -8,6 +8,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libglm-dev libbullet-dev libsqlite3-dev sqlite3
     libtomlplusplus-dev nlohmann-json3-dev libfmt-dev libcli11-dev
+    libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libstb-dev libgles-dev libegl-dev
+    xvfb xauth libgl1-mesa-dri
 )
 
 missing=()

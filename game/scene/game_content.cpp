@@ -215,15 +215,23 @@ void GameContent::BuildTank() {
                              auto& rect = root.AddComponent<engine::RectTransform>();
                              rect.SetSizeDelta({120.0f, 120.0f});
                              auto& popUp = root.AddComponent<ItemPopUp>();
-                             auto part = [&root](const char* name) -> GameObject& {
+                             auto part = [&root](const char* name, engine::Vec2 position,
+                                                 float size) -> GameObject& {
                                  GameObject& o = root.GetScene().CreateObject(name, &root.GetTransform());
-                                 o.AddComponent<engine::RectTransform>();
+                                 auto& r = o.AddComponent<engine::RectTransform>();
+                                 r.SetSizeDelta({size, size});
+                                 r.SetAnchoredPosition(position);
                                  return o;
                              };
-                             popUp.iconBackground = &part("Background").AddComponent<engine::Image>();
-                             popUp.iconImage = &part("Icon").AddComponent<engine::Image>();
-                             popUp.nbText = &part("Count").AddComponent<engine::TextLabel>();
-                             auto& check = part("Check").AddComponent<engine::Image>();
+                             auto& back = part("Background", {0.0f, 0.0f}, 130.0f).AddComponent<engine::Image>();
+                             back.sprite = engine::Sprite{"popup"};
+                             popUp.iconBackground = &back;
+                             popUp.iconImage = &part("Icon", {0.0f, 8.0f}, 96.0f).AddComponent<engine::Image>();
+                             auto& count = part("Count", {40.0f, -42.0f}, 70.0f).AddComponent<engine::TextLabel>();
+                             count.color = engine::Rgba::White();
+                             count.fontSize = 54.0f;
+                             popUp.nbText = &count;
+                             auto& check = part("Check", {42.0f, 42.0f}, 64.0f).AddComponent<engine::Image>();
                              check.sprite = engine::Sprite{"check_mark"};
                              popUp.checkMark = &check;
                          }};

@@ -2,19 +2,24 @@
 #include "app/game_setup.h"
 #include "app/game_view.h"
 
+#include "engine/audio/audio_system.h"
+#include "engine/audio/mixer.h"
 #include "engine/core/callback.h"
 #include "engine/log/log.h"
+#include "engine/platform/sdl_audio_device.h"
 #include "engine/platform/sdl_events.h"
 #include "engine/platform/window.h"
 #include "engine/prefs/prefs.h"
 #include "engine/random/random.h"
 #include "engine/render/screen.h"
 #include "engine/services/analytics.h"
+#include "engine/ui/button.h"
 #include "game/flow/level_controller.h"
 #include "game/flow/process_state.h"
 #include "game/scene/autoplay_bot.h"
 #include "game/scene/game_content.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/game_sounds.h"
 
 #include <fmt/format.h>
 
@@ -27,21 +32,41 @@ namespace app {
 namespace {
 using engine::Callback;
 
-// Counts finished levels, for --levels.
+// Counts finished levels (for --levels) and plays the interface's sounds: a click for every
+// button, a win or a loss at the end of a level.
 struct LevelEnds {
+    engine::Mixer& mixer;
+    game::scene::GameScene& game;
     int count = 0;
-    void OnEnd(game::LevelData*, game::LevelController*) { ++count; }
-    LevelEnds() {
-        game::LevelController::LevelCleared.Subscribe(Handler());
-        game::LevelController::LevelFailed.Subscribe(Handler());
+
+    void OnCleared(game::LevelData*, game::LevelController*) {
+        ++count;
+        mixer.PlayNamed("win");
+    }
+    void OnFailed(game::LevelData*, game::LevelController*) {
+        ++count;
+        mixer.PlayNamed("loss");
+    }
+    void OnClick() { mixer.PlayNamed("click", 0.8f); }
+
+    using EndCallback = Callback<void(game::LevelData*, game::LevelController*)>;
+    engine::Button* Buttons(int i) const {
+        engine::Button* all[] = {&game.InGameRestartButton(), &game.EndRestartButton(), &game.EndContinueButton(),
+                                 &game.GoHomeButton()};
+        return all[i];
+    }
+    LevelEnds(engine::Mixer& m, game::scene::GameScene& g) : mixer(m), game(g) {
+        game::LevelController::LevelCleared.Subscribe(EndCallback::Bind<&LevelEnds::OnCleared>(this));
+        game::LevelController::LevelFailed.Subscribe(EndCallback::Bind<&LevelEnds::OnFailed>(this));
+        for (int i = 0; i < 4; ++i) Buttons(i)->OnClick.Subscribe(Callback<void()>::Bind<&LevelEnds::OnClick>(this));
     }
     ~LevelEnds() {
-        game::LevelController::LevelCleared.Unsubscribe(Handler());
-        game::LevelController::LevelFailed.Unsubscribe(Handler());
+        game::LevelController::LevelCleared.Unsubscribe(EndCallback::Bind<&LevelEnds::OnCleared>(this));
+        game::LevelController::LevelFailed.Unsubscribe(EndCallback::Bind<&LevelEnds::OnFailed>(this));
+        for (int i = 0; i < 4; ++i) Buttons(i)->OnClick.Unsubscribe(Callback<void()>::Bind<&LevelEnds::OnClick>(this));
     }
-    Callback<void(game::LevelData*, game::LevelController*)> Handler() {
-        return Callback<void(game::LevelData*, game::LevelController*)>::Bind<&LevelEnds::OnEnd>(this);
-    }
+    LevelEnds(const LevelEnds&) = delete;
+    LevelEnds& operator=(const LevelEnds&) = delete;
 };
 
 int PlayHeadless(const PlayOptions& options) {
@@ -80,6 +105,13 @@ int RunPlay(const PlayOptions& options) {
         if (level != engine::log::Level::Info) std::cerr << engine::log::LevelName(level) << ": " << text << "\n";
     });
 
+    // The mixer outlives the scene; the device goes before the mixer.
+    engine::Mixer mixer;
+    game::scene::BuildGameSounds(mixer);
+    mixer.SetVolume(0.7f);  // headroom: a count note, a link and a win can overlap
+    mixer.SetMuted(options.mute);
+    engine::SdlAudioDevice device(mixer);
+
     int status = 0;
     try {
         game::scene::GameContent content(belts);
@@ -89,12 +121,13 @@ int RunPlay(const PlayOptions& options) {
         so.screenWidth = ui.x;
         so.screenHeight = ui.y;
         game::scene::GameScene scene(assets, content, so);
+        scene.Scene().GetSystem<engine::AudioSystem>()->SetBackend(std::make_unique<engine::MixerLink>(mixer));
         GameView view(scene, content.Ingredients());
         engine::SdlEvents events(scene.Input());
         events.SetSizes(engine::Vec2(window->Size()), engine::Vec2(ui));
         std::unique_ptr<game::scene::AutoplayBot> bot;
         if (options.bot) bot = std::make_unique<game::scene::AutoplayBot>(scene);
-        LevelEnds ends;
+        LevelEnds ends(mixer, scene);
         scene.Start();
 
         auto last = std::chrono::steady_clock::now();
@@ -108,6 +141,7 @@ int RunPlay(const PlayOptions& options) {
                 events.SetSizes(engine::Vec2(window->Size()), engine::Vec2(ui));
             }
             if (input.focusChanged) scene.Scene().SetFocus(input.focused);
+            if (input.muteToggled) mixer.SetMuted(!mixer.Muted());
 
             const auto now = std::chrono::steady_clock::now();
             // A stall (a dragged window, a debugger) must not throw the game forward.

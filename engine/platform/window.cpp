@@ -74,6 +74,8 @@ std::uint32_t Window::Id() const { return SDL_GetWindowID(window_); }
 
 void Window::Swap() { SDL_GL_SwapWindow(window_); }
 
+void Window::MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
+
 std::string Window::RendererName() const {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return name != nullptr ? name : "";

@@ -35,6 +35,8 @@ public:
     std::uint32_t Id() const;
     SDL_Window* Handle() const { return window_; }
     void Swap();
+    // Makes this window's GL context the current one (another window may have taken it).
+    void MakeCurrent();
     // The GL renderer's name ("llvmpipe ..." under Xvfb).
     std::string RendererName() const;
 

@@ -45,7 +45,9 @@ struct DrawList {
     Vec3 lightDirection{0.0f, -1.0f, 0.0f};  // where the light travels to, in the world
     Vec2 interfaceSize{1.0f};                // the scene's screen, in interface pixels
     Rgba background;
-    bool flat = false;  // unlit material colours only, no shadows (picking passes)
+    // A picking pass: unlit material colours, and only what fingers can touch (no shadows, lines,
+    // particles, texts or widgets that let fingers through).
+    bool flat = false;
 
     std::vector<MeshInstance> instances;
     std::vector<MeshBatch> batches;  // opaque ones first

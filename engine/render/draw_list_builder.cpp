@@ -93,6 +93,7 @@ int DrawListBuilder::MeshIndex(const Mesh* mesh) {
 void DrawListBuilder::Build(Scene& scene, const Camera& camera, DrawList& out, bool flat) {
     out.Clear();
     out.flat = flat;
+    flat_ = flat;
     out.viewProjection = camera.ViewProjectionMatrix();
     out.lightDirection = glm::normalize(lightDirection);
     out.interfaceSize = Screen::Of(scene).Size();
@@ -103,7 +104,8 @@ void DrawListBuilder::Build(Scene& scene, const Camera& camera, DrawList& out, b
                                     [](const AnimatorState& a) { return !a.animator; }),
                      animators_.end());
     BuildMeshes(scene, out);
-    BuildEffects(scene, camera, out);
+    // A flat pass shows what fingers can touch: lines and particles never catch them.
+    if (!flat) BuildEffects(scene, camera, out);
     BuildWidgets(scene, camera, out);
 }
 
@@ -327,7 +329,10 @@ void DrawListBuilder::Widget(const Transform& node, const Mat4& parentWorld, con
         world = world * glm::translate(Mat4(1.0f), c) * glm::scale(Mat4(1.0f), Vec3(scale, scale, 1.0f)) *
                 glm::translate(Mat4(1.0f), -c);
     }
-    if (rectTransform != nullptr) {
+    if (rectTransform != nullptr && flat_) {
+        // The picking pass draws only what catches fingers, in plain colours.
+        if (image != nullptr && image->raycastTarget) Sprite(world, rect, "", Premultiplied(image->color, alpha), out);
+    } else if (rectTransform != nullptr) {
         if (image != nullptr) Sprite(world, rect, image->sprite.name, Premultiplied(image->color, alpha), out);
         if (slider != nullptr) {
             const float t = slider->NormalizedValue();

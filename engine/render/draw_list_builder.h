@@ -84,6 +84,7 @@ private:
     };
     std::vector<AnimatorState> animators_;
     double now_ = 0.0;
+    bool flat_ = false;
     int visited_ = 0;
     int skipped_ = 0;
 };

@@ -368,6 +368,16 @@ void BuildGameSprites(engine::SpriteAtlas& atlas, const ItemSetting& ingredients
     AddCaptioned(atlas, "praise_yummy", Praise(Rgba(1.0f, 0.45f, 0.55f), 6), "Yummy!", 0.36f);
     AddCaptioned(atlas, "praise_wow", Praise(Rgba(0.65f, 0.4f, 0.95f), 8), "Wow!", 0.4f);
     atlas.Add("check_mark", Check(96));
+    {
+        // The link's wash: fades in over its top eighth, so that its edge never shows.
+        SpriteImage solid(8, 256);
+        for (int y = 0; y < 256; ++y) {
+            const float a = std::min(1.0f, static_cast<float>(y) / 32.0f);
+            const float yy = static_cast<float>(y);
+            solid.Fill([yy](Vec2 p) { return std::fabs(p.y - (yy + 0.5f)) - 0.5f; }, Rgba(1, 1, 1, a * a));
+        }
+        atlas.Add("link_wash", solid);
+    }
     atlas.Add("popup", Badge(130, Rgba(1, 0.98f, 0.94f), Rgba(0.45f, 0.32f, 0.2f)));
     atlas.Add("panel", Button(Vec2(200, 200), Rgba(1, 0.98f, 0.94f), Rgba(0.96f, 0.9f, 0.82f), 48),
               engine::Vec4(60, 60, 60, 60));

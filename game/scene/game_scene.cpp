@@ -243,7 +243,7 @@ void GameScene::BuildWidgets() {
     auto& slider = sliderObject.AddComponent<SuperLinkSlider>();
     // The backdrop hangs below the mask: a light wash of the link's colour that rises with it.
     auto& wash = sliderObject.AddComponent<engine::CanvasGroup>();
-    wash.alpha = 0.2f;
+    wash.alpha = 0.12f;
     wash.blocksRaycasts = false;
     wash.interactable = false;
     GameObject& mask = Widget(scene, sliderObject, "TopMask", {0.0f, 0.0f}, {540.0f, 960.0f}, {1080.0f, 40.0f});
@@ -251,6 +251,7 @@ void GameScene::BuildWidgets() {
     GameObject& sliderBack = Widget(scene, mask, "Back", {0.5f, 0.5f}, {0.0f, 0.0f}, {4000.0f, 4000.0f});
     sliderBack.GetComponent<engine::RectTransform>()->SetPivot({0.5f, 1.0f});
     auto& backImage = sliderBack.AddComponent<engine::Image>();
+    backImage.sprite = engine::Sprite{"link_wash"};
     backImage.raycastTarget = false;
     backImage.color = engine::Rgba(1, 1, 1, 0.0f);
     slider.imageBack = &backImage;
@@ -268,6 +269,10 @@ void GameScene::BuildWidgets() {
 
     // End of level: restart, continue and go-home, shown only after a level ends.
     GameObject& endScreen = Widget(scene, canvas, "EndScreen", {0.5f, 0.5f}, {0.0f, 0.0f}, {800.0f, 900.0f});
+    auto& endPanel = endScreen.AddComponent<engine::Image>();
+    endPanel.sprite = engine::Sprite{"panel"};
+    endPanel.color = engine::Rgba(1.0f, 1.0f, 1.0f, 0.94f);
+    endPanel.raycastTarget = false;
     GameObject* o = nullptr;
     endContinue_ = &MakeButton(scene, endScreen, "Continue", {0.5f, 0.5f}, {0.0f, 200.0f}, o);
     o->AddComponent<EndGameContinueButton>();

@@ -43,12 +43,15 @@ const Rgba kLeaf{0.25f, 0.62f, 0.2f};
 const Rgba kDarkLeaf{0.12f, 0.42f, 0.15f};
 const Rgba kRail{0.32f, 0.33f, 0.38f};
 
-// A belt cell: a dark frame with the moving surface on top, the top at y = 0, moving along +z.
+// A belt cell: a dark frame with the moving surface on top, the top at y = 0. Belt blocks are
+// turned so that their own +x is the way they carry.
 MeshData Belt(bool corner) {
     MeshData m;
     m.Append(Painted(mesh::Box(Vec3(1.0f, 0.16f, 1.0f), corner ? 0.22f : 0.04f, 4), kRail, kKeep),
              At(Vec3(0, -0.09f, 0)));
-    m.Append(Painted(mesh::Box(Vec3(0.78f, 0.02f, 1.0f), 0.0f), Rgba::White(), kBelt), At(Vec3(0, -0.005f, 0)));
+    // The chevrons run along the surface's own z, turned onto x.
+    m.Append(Painted(mesh::Box(Vec3(0.78f, 0.02f, 1.0f), 0.0f), Rgba::White(), kBelt),
+             At(Vec3(0, -0.005f, 0), 90.0f));
     return m;
 }
 

@@ -22,6 +22,7 @@
 #include "game/play/item_pop_up.h"
 #include "game/play/tank.h"
 #include "game/play/tank_pop_up_manager.h"
+#include "game/scene/belt_scroll.h"
 #include "game/utilities/pooled_particle_system.h"
 
 namespace game::scene {
@@ -94,6 +95,9 @@ void GameContent::BuildBlocks() {
                         belt.blockAngles = {straight, corner};
                         GameObject& model = AddModel(root, "Model", straight);
                         belt.meshFilter = model.GetComponent<engine::MeshFilter>();
+                        auto& scroll = model.AddComponent<BeltScroll>();
+                        scroll.renderer = model.GetComponent<engine::Renderer>();
+                        scroll.belts = belts;
                     }};
     spawnerTemplate = {
         "Spawner", [belts, straight, spawnerModel, liftModel](GameObject& root) {

@@ -62,7 +62,7 @@ void main() {
     vec3 c = vColor.rgb;
     if (vStripes > 0.5) {
         // Chevrons pointing along the belt, scrolling with the texture offset.
-        float v = fract((vUv.y - abs(vUv.x - 0.5) * 0.9) * 3.0);
+        float v = fract((vUv.y + abs(vUv.x - 0.5) * 0.9) * 3.0);
         float band = smoothstep(0.0, 0.08, v) * (1.0 - smoothstep(0.38, 0.46, v));
         c = mix(vec3(0.42, 0.44, 0.5), vec3(0.6, 0.62, 0.68), band) * c;
     }

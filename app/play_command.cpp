@@ -131,6 +131,8 @@ int RunPlay(const PlayOptions& options) {
         scene.Start();
 
         auto last = std::chrono::steady_clock::now();
+        const auto start = last;
+        long frames = 0;
         for (;;) {
             const engine::SdlEvents::Frame input = events.Pump();
             if (input.quit) break;
@@ -152,7 +154,12 @@ int RunPlay(const PlayOptions& options) {
             if (options.levels && ends.count >= *options.levels) break;
             view.Draw(pixels.x, pixels.y);
             window->Swap();
+            ++frames;
         }
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::cout << fmt::format("played {} levels in the window: {} frames, {:.1f} fps, {} draw calls a frame ({})\n",
+                                 ends.count, frames, wall > 0.0 ? static_cast<double>(frames) / wall : 0.0,
+                                 view.DrawCalls(), window->RendererName());
     } catch (const std::exception& e) {
         std::cerr << "error: " << e.what() << "\n";
         status = 1;

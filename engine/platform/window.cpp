@@ -21,7 +21,9 @@
 namespace engine {
 
 Window::Window(const WindowOptions& options) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    // SDL's video stays up once started, for the rest of the process: shutting it down unloads the
+    // display libraries it opened, and what they kept would read as leaked.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("no display: ") + SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -35,15 +37,12 @@ Window::Window(const WindowOptions& options) {
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                options.height, flags);
     if (window_ == nullptr) {
-        const std::string why = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw std::runtime_error("cannot open a window: " + why);
+        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     }
     context_ = SDL_GL_CreateContext(window_);
     if (context_ == nullptr) {
         const std::string why = SDL_GetError();
         SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error("no OpenGL ES 3.0 context: " + why);
     }
     SDL_GL_MakeCurrent(window_, context_);
@@ -53,7 +52,6 @@ Window::Window(const WindowOptions& options) {
 Window::~Window() {
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 Vec2i Window::PixelSize() const {

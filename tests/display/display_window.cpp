@@ -3,15 +3,14 @@
 namespace display {
 
 engine::Window& SharedWindow() {
-    // One window for the whole run, made on first use and kept to the end of the process: closing
-    // the last window unloads the GL driver, and memory the driver kept would then read as leaked.
-    static engine::Window* const window = [] {
+    // One window for the whole run: made on first use, closed when the program ends.
+    static const std::unique_ptr<engine::Window> window = [] {
         engine::WindowOptions options;
         options.hidden = true;
         options.vsync = false;
         options.width = 540;
         options.height = 960;
-        return new engine::Window(options);
+        return std::make_unique<engine::Window>(options);
     }();
     // A command run in-process opens and closes a window of its own.
     window->MakeCurrent();

@@ -13,6 +13,7 @@ namespace app {
 // The assets a windowed command plays: loaded from `dir` (the default folder when empty), with
 // their errors on stderr. Answers the belt settings of the first level, or null after printing
 // why the folder cannot be played.
-game::BlockSetting* LoadPlayableAssets(const std::string& dir, game::content::AssetDatabase& assets);
+game::BlockSetting* LoadPlayableAssets(const std::string& dir,
+                                       game::content::AssetDatabase& assets);
 
 }  // namespace app

@@ -24,17 +24,20 @@ void TankPopUps(std::vector<const engine::Transform*>& out) {
     if (recipes == nullptr) return;
     for (const auto& ref : recipes->tanks)
         if (const game::Tank* tank = ref.Get())
-            if (const game::TankPopUpManager* popUps = tank->tankPopUpManager.Get()) out.push_back(&popUps->GetTransform());
+            if (const game::TankPopUpManager* popUps = tank->tankPopUpManager.Get())
+                out.push_back(&popUps->GetTransform());
 }
 }  // namespace
 
 engine::Vec2i GameView::InterfaceSize(engine::Vec2i pixels) {
     const int h = std::max(pixels.y, 1);
-    const int w = std::max(1, static_cast<int>(std::lround(static_cast<double>(pixels.x) * kInterfaceHeight / h)));
+    const int w = std::max(
+        1, static_cast<int>(std::lround(static_cast<double>(pixels.x) * kInterfaceHeight / h)));
     return {w, kInterfaceHeight};
 }
 
-GameView::GameView(game::scene::GameScene& game, const game::ItemSetting& ingredients) : game_(game) {
+GameView::GameView(game::scene::GameScene& game, const game::ItemSetting& ingredients)
+    : game_(game) {
     game::scene::BuildGameMeshes(meshes_);
     game::scene::BuildGameSprites(sprites_, ingredients);
     renderer_ = std::make_unique<engine::GlRenderer>(meshes_, sprites_);

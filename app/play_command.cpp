@@ -51,19 +51,24 @@ struct LevelEnds {
 
     using EndCallback = Callback<void(game::LevelData*, game::LevelController*)>;
     engine::Button* Buttons(int i) const {
-        engine::Button* all[] = {&game.InGameRestartButton(), &game.EndRestartButton(), &game.EndContinueButton(),
-                                 &game.GoHomeButton()};
+        engine::Button* all[] = {&game.InGameRestartButton(), &game.EndRestartButton(),
+                                 &game.EndContinueButton(), &game.GoHomeButton()};
         return all[i];
     }
     LevelEnds(engine::Mixer& m, game::scene::GameScene& g) : mixer(m), game(g) {
-        game::LevelController::LevelCleared.Subscribe(EndCallback::Bind<&LevelEnds::OnCleared>(this));
+        game::LevelController::LevelCleared.Subscribe(
+            EndCallback::Bind<&LevelEnds::OnCleared>(this));
         game::LevelController::LevelFailed.Subscribe(EndCallback::Bind<&LevelEnds::OnFailed>(this));
-        for (int i = 0; i < 4; ++i) Buttons(i)->OnClick.Subscribe(Callback<void()>::Bind<&LevelEnds::OnClick>(this));
+        for (int i = 0; i < 4; ++i)
+            Buttons(i)->OnClick.Subscribe(Callback<void()>::Bind<&LevelEnds::OnClick>(this));
     }
     ~LevelEnds() {
-        game::LevelController::LevelCleared.Unsubscribe(EndCallback::Bind<&LevelEnds::OnCleared>(this));
-        game::LevelController::LevelFailed.Unsubscribe(EndCallback::Bind<&LevelEnds::OnFailed>(this));
-        for (int i = 0; i < 4; ++i) Buttons(i)->OnClick.Unsubscribe(Callback<void()>::Bind<&LevelEnds::OnClick>(this));
+        game::LevelController::LevelCleared.Unsubscribe(
+            EndCallback::Bind<&LevelEnds::OnCleared>(this));
+        game::LevelController::LevelFailed.Unsubscribe(
+            EndCallback::Bind<&LevelEnds::OnFailed>(this));
+        for (int i = 0; i < 4; ++i)
+            Buttons(i)->OnClick.Unsubscribe(Callback<void()>::Bind<&LevelEnds::OnClick>(this));
     }
     LevelEnds(const LevelEnds&) = delete;
     LevelEnds& operator=(const LevelEnds&) = delete;
@@ -93,16 +98,20 @@ int RunPlay(const PlayOptions& options) {
         wo.fullscreen = options.fullscreen;
         window = std::make_unique<engine::Window>(wo);
     } catch (const std::exception& e) {
-        std::cerr << "belt-bistro: " << e.what() << "; playing headless with the autoplay bot instead\n";
+        std::cerr << "belt-bistro: " << e.what()
+                  << "; playing headless with the autoplay bot instead\n";
         return PlayHeadless(options);
     }
 
     engine::Prefs::Open(options.prefs.empty() ? engine::Prefs::DefaultPath() : options.prefs);
-    const std::string analyticsPath = options.analytics.empty() ? DefaultAnalyticsPath() : options.analytics;
-    engine::services::Analytics::SetBackend(std::make_shared<engine::services::JsonLinesAnalytics>(analyticsPath));
+    const std::string analyticsPath =
+        options.analytics.empty() ? DefaultAnalyticsPath() : options.analytics;
+    engine::services::Analytics::SetBackend(
+        std::make_shared<engine::services::JsonLinesAnalytics>(analyticsPath));
     if (options.seed) engine::Random::Seed(*options.seed);
     engine::log::SetSink([](engine::log::Level level, std::string_view text) {
-        if (level != engine::log::Level::Info) std::cerr << engine::log::LevelName(level) << ": " << text << "\n";
+        if (level != engine::log::Level::Info)
+            std::cerr << engine::log::LevelName(level) << ": " << text << "\n";
     });
 
     // The mixer outlives the scene; the device goes before the mixer.
@@ -121,7 +130,8 @@ int RunPlay(const PlayOptions& options) {
         so.screenWidth = ui.x;
         so.screenHeight = ui.y;
         game::scene::GameScene scene(assets, content, so);
-        scene.Scene().GetSystem<engine::AudioSystem>()->SetBackend(std::make_unique<engine::MixerLink>(mixer));
+        scene.Scene().GetSystem<engine::AudioSystem>()->SetBackend(
+            std::make_unique<engine::MixerLink>(mixer));
         GameView view(scene, content.Ingredients());
         engine::SdlEvents events(scene.Input());
         events.SetSizes(engine::Vec2(window->Size()), engine::Vec2(ui));
@@ -147,7 +157,8 @@ int RunPlay(const PlayOptions& options) {
 
             const auto now = std::chrono::steady_clock::now();
             // A stall (a dragged window, a debugger) must not throw the game forward.
-            const float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.1f);
+            const float dt =
+                std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.1f);
             last = now;
             if (bot) bot->Think();
             scene.Scene().Frame(dt);
@@ -156,10 +167,12 @@ int RunPlay(const PlayOptions& options) {
             window->Swap();
             ++frames;
         }
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::cout << fmt::format("played {} levels in the window: {} frames, {:.1f} fps, {} draw calls a frame ({})\n",
-                                 ends.count, frames, wall > 0.0 ? static_cast<double>(frames) / wall : 0.0,
-                                 view.DrawCalls(), window->RendererName());
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::cout << fmt::format(
+            "played {} levels in the window: {} frames, {:.1f} fps, {} draw calls a frame ({})\n",
+            ends.count, frames, wall > 0.0 ? static_cast<double>(frames) / wall : 0.0,
+            view.DrawCalls(), window->RendererName());
     } catch (const std::exception& e) {
         std::cerr << "error: " << e.what() << "\n";
         status = 1;

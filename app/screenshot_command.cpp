@@ -37,7 +37,8 @@ int RunScreenshot(const ScreenshotOptions& options) {
         wo.vsync = false;
         window = std::make_unique<engine::Window>(wo);
     } catch (const std::exception& e) {
-        std::cerr << "error: screenshot needs a display (run it under xvfb-run): " << e.what() << "\n";
+        std::cerr << "error: screenshot needs a display (run it under xvfb-run): " << e.what()
+                  << "\n";
         return 1;
     }
 
@@ -49,7 +50,8 @@ int RunScreenshot(const ScreenshotOptions& options) {
     }
     if (options.seed) engine::Random::Seed(*options.seed);
     engine::log::SetSink([](engine::log::Level level, std::string_view text) {
-        if (level != engine::log::Level::Info) std::cerr << engine::log::LevelName(level) << ": " << text << "\n";
+        if (level != engine::log::Level::Info)
+            std::cerr << engine::log::LevelName(level) << ": " << text << "\n";
     });
 
     int status = 0;
@@ -79,8 +81,9 @@ int RunScreenshot(const ScreenshotOptions& options) {
                 std::cerr << "error: cannot write " << options.out << "\n";
                 status = 1;
             } else {
-                std::cout << fmt::format("wrote {} ({}x{}, {} draw calls, {})\n", options.out, options.width,
-                                         options.height, view.DrawCalls(), window->RendererName());
+                std::cout << fmt::format("wrote {} ({}x{}, {} draw calls, {})\n", options.out,
+                                         options.width, options.height, view.DrawCalls(),
+                                         window->RendererName());
             }
         } catch (const std::exception& e) {
             std::cerr << "error: " << e.what() << "\n";

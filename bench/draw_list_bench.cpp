@@ -56,7 +56,8 @@ struct PlayedLevel {
         }
         name = assets.MainLevels().GetLevelData(largest)->Name();
         engine::Prefs::SetInt("LastLoadedLevelIndex", largest);
-        content = std::make_unique<game::scene::GameContent>(assets.MainLevels().GetLevelData(0)->GetBlockSetting());
+        content = std::make_unique<game::scene::GameContent>(
+            assets.MainLevels().GetLevelData(0)->GetBlockSetting());
         game = std::make_unique<game::scene::GameScene>(assets, *content);
         bot = std::make_unique<game::scene::AutoplayBot>(*game);
         game->Start();
@@ -96,7 +97,8 @@ void BM_BuildDrawList(benchmark::State& state) {
     }
     state.counters["draw_calls"] = list.DrawCalls();
     state.counters["instances"] = static_cast<double>(list.instances.size());
-    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.SetLabel(level.name);
 }
 BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
@@ -148,7 +150,8 @@ void BM_FrameRate(benchmark::State& state) {
         window->Swap();
         glFinish();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(window->RendererName());
 }
 BENCHMARK(BM_FrameRate)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);

@@ -18,7 +18,8 @@ void Mixer::AddClip(const std::string& name, std::vector<float> samples) {
     for (auto& c : clips_) {
         if (c->name != name) continue;
         // A voice may be reading the old samples: it stops with them.
-        voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.clip == c.get(); }),
+        voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                                     [&](const Voice& v) { return v.clip == c.get(); }),
                       voices_.end());
         c->samples = std::move(samples);
         return;
@@ -46,22 +47,25 @@ const std::vector<float>* Mixer::Samples(std::string_view name) const {
 void Mixer::Start(const Clip& clip, float volume, const void* source, bool oneShot) {
     if (!oneShot) {
         // Play replaces what Play started on the source before; one-shots go on.
-        voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                                     [&](const Voice& v) { return v.source == source && !v.oneShot; }),
-                      voices_.end());
+        voices_.erase(
+            std::remove_if(voices_.begin(), voices_.end(),
+                           [&](const Voice& v) { return v.source == source && !v.oneShot; }),
+            voices_.end());
     }
     if (voices_.size() >= kMaxVoices) voices_.erase(voices_.begin());  // the oldest gives way
     voices_.push_back(Voice{&clip, 0, std::clamp(volume, 0.0f, 1.0f), source, oneShot});
 }
 
-void Mixer::Play(const AudioSource& source, const AudioClip& clip, float volume, bool oneShot, double) {
+void Mixer::Play(const AudioSource& source, const AudioClip& clip, float volume, bool oneShot,
+                 double) {
     std::lock_guard lock(mutex_);
     if (const Clip* c = Find(clip.name)) Start(*c, volume, &source, oneShot);
 }
 
 void Mixer::Stop(const AudioSource& source, double) {
     std::lock_guard lock(mutex_);
-    voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.source == &source; }),
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                                 [&](const Voice& v) { return v.source == &source; }),
                   voices_.end());
 }
 
@@ -99,9 +103,10 @@ void Mixer::Render(float* out, std::size_t frames) {
         for (std::size_t i = 0; i < n; ++i) out[i] += s[v.position + i] * v.volume;
         v.position += n;
     }
-    voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                                 [](const Voice& v) { return v.position >= v.clip->samples.size(); }),
-                  voices_.end());
+    voices_.erase(
+        std::remove_if(voices_.begin(), voices_.end(),
+                       [](const Voice& v) { return v.position >= v.clip->samples.size(); }),
+        voices_.end());
     // Muted sound still runs its voices on, so unmuting does not replay old sounds.
     const float gain = muted_ ? 0.0f : volume_;
     for (std::size_t i = 0; i < frames; ++i) out[i] = std::clamp(out[i] * gain, -1.0f, 1.0f);
@@ -110,7 +115,8 @@ void Mixer::Render(float* out, std::size_t frames) {
 void Mixer::Render(std::int16_t* out, std::size_t frames) {
     if (scratch_.size() < frames) scratch_.resize(frames);
     Render(scratch_.data(), frames);
-    for (std::size_t i = 0; i < frames; ++i) out[i] = static_cast<std::int16_t>(std::lround(scratch_[i] * 32767.0f));
+    for (std::size_t i = 0; i < frames; ++i)
+        out[i] = static_cast<std::int16_t>(std::lround(scratch_[i] * 32767.0f));
 }
 
 }  // namespace engine

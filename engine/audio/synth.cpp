@@ -9,7 +9,8 @@
 namespace engine::synth {
 
 std::vector<float> Note(float hz, float seconds, int sampleRate, float brightness) {
-    const auto n = static_cast<std::size_t>(std::max(0.0f, seconds) * static_cast<float>(sampleRate));
+    const auto n =
+        static_cast<std::size_t>(std::max(0.0f, seconds) * static_cast<float>(sampleRate));
     std::vector<float> out(n);
     const float attack = 0.006f;
     const float decay = std::max(seconds * 0.28f, 0.01f);
@@ -20,14 +21,16 @@ std::vector<float> Note(float hz, float seconds, int sampleRate, float brightnes
                            brightness * 0.25f * std::sin(3.0f * phase);
         const float env = std::min(t / attack, 1.0f) * std::exp(-t / decay);
         // A short fade at the very end so that no clip stops on a click.
-        const float tail = std::min(1.0f, static_cast<float>(n - i) / (0.004f * static_cast<float>(sampleRate)));
+        const float tail =
+            std::min(1.0f, static_cast<float>(n - i) / (0.004f * static_cast<float>(sampleRate)));
         out[i] = wave * env * tail / (1.0f + 0.75f * brightness);
     }
     return out;
 }
 
 std::vector<float> Glide(float fromHz, float toHz, float seconds, int sampleRate) {
-    const auto n = static_cast<std::size_t>(std::max(0.0f, seconds) * static_cast<float>(sampleRate));
+    const auto n =
+        static_cast<std::size_t>(std::max(0.0f, seconds) * static_cast<float>(sampleRate));
     std::vector<float> out(n);
     float phase = 0.0f;
     for (std::size_t i = 0; i < n; ++i) {
@@ -41,7 +44,8 @@ std::vector<float> Glide(float fromHz, float toHz, float seconds, int sampleRate
 }
 
 std::vector<float> Tick(float seconds, int sampleRate, unsigned seed) {
-    const auto n = static_cast<std::size_t>(std::max(0.0f, seconds) * static_cast<float>(sampleRate));
+    const auto n =
+        static_cast<std::size_t>(std::max(0.0f, seconds) * static_cast<float>(sampleRate));
     std::vector<float> out(n);
     std::uint32_t x = seed * 2654435761u + 1u;
     float low = 0.0f;
@@ -52,7 +56,8 @@ std::vector<float> Tick(float seconds, int sampleRate, unsigned seed) {
         const float noise = static_cast<float>(x & 0xFFFF) / 32768.0f - 1.0f;
         low += (noise - low) * 0.35f;
         const float t = static_cast<float>(i) / static_cast<float>(n);
-        const float tone = std::sin(2.0f * kPi * 1800.0f * static_cast<float>(i) / static_cast<float>(sampleRate));
+        const float tone =
+            std::sin(2.0f * kPi * 1800.0f * static_cast<float>(i) / static_cast<float>(sampleRate));
         out[i] = (0.6f * low + 0.5f * tone) * (1.0f - t) * (1.0f - t);
     }
     return out;
@@ -70,6 +75,8 @@ void Normalize(std::vector<float>& a, float peak) {
     for (float& v : a) v *= peak / top;
 }
 
-float Semitones(float baseHz, float semitones) { return baseHz * std::pow(2.0f, semitones / 12.0f); }
+float Semitones(float baseHz, float semitones) {
+    return baseHz * std::pow(2.0f, semitones / 12.0f);
+}
 
 }  // namespace engine::synth

@@ -13,7 +13,8 @@ std::vector<float> Glide(float fromHz, float toHz, float seconds, int sampleRate
 // A short burst of filtered noise (a click, a tick).
 std::vector<float> Tick(float seconds, int sampleRate, unsigned seed = 1);
 // Adds `b` (times `gain`) into `a` from sample `offset` on, growing `a` as needed.
-void MixInto(std::vector<float>& a, const std::vector<float>& b, std::size_t offset, float gain = 1.0f);
+void MixInto(std::vector<float>& a, const std::vector<float>& b, std::size_t offset,
+             float gain = 1.0f);
 // Scales so that the loudest sample reaches `peak`.
 void Normalize(std::vector<float>& a, float peak);
 // The frequency of a note `semitones` above (or below) `baseHz`.

@@ -38,7 +38,8 @@ SdlAudioDevice::~SdlAudioDevice() {
 
 void SdlAudioDevice::Callback(void* self, std::uint8_t* stream, int bytes) {
     auto* device = static_cast<SdlAudioDevice*>(self);
-    device->mixer_.Render(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
+    device->mixer_.Render(reinterpret_cast<std::int16_t*>(stream),
+                          static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
 }
 
 }  // namespace engine

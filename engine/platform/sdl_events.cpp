@@ -9,21 +9,33 @@
 namespace engine {
 namespace {
 std::optional<Key> KeyOf(SDL_Keycode code) {
-    if (code >= SDLK_a && code <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
+    if (code >= SDLK_a && code <= SDLK_z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
     if (code >= SDLK_0 && code <= SDLK_9)
         return static_cast<Key>(static_cast<int>(Key::Digit0) + (code - SDLK_0));
     switch (code) {
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_AC_BACK: return Key::Escape;  // a phone's back button
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_RETURN: return Key::Enter;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        default: return std::nullopt;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_AC_BACK:
+            return Key::Escape;  // a phone's back button
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_RETURN:
+            return Key::Enter;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        default:
+            return std::nullopt;
     }
 }
 }  // namespace
@@ -34,7 +46,9 @@ Vec2 SdlEvents::FromWindow(float x, float y) const {
     return {(x + 0.5f) * scale.x, (windowSize_.y - y - 0.5f) * scale.y};
 }
 
-Vec2 SdlEvents::FromTouch(float x, float y) const { return {x * interfaceSize_.x, (1.0f - y) * interfaceSize_.y}; }
+Vec2 SdlEvents::FromTouch(float x, float y) const {
+    return {x * interfaceSize_.x, (1.0f - y) * interfaceSize_.y};
+}
 
 int SdlEvents::TouchFinger(std::int64_t device, std::int64_t finger, bool allocate) {
     for (std::size_t i = 0; i < touches_.size(); ++i)
@@ -69,9 +83,13 @@ void SdlEvents::Handle(const SDL_Event& event, Frame& frame) {
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: frame.quit = true; break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    frame.quit = true;
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: frame.resized = true; break;
+                case SDL_WINDOWEVENT_RESIZED:
+                    frame.resized = true;
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     frame.focusChanged = true;
                     frame.focused = true;
@@ -80,28 +98,35 @@ void SdlEvents::Handle(const SDL_Event& event, Frame& frame) {
                     frame.focusChanged = true;
                     frame.focused = false;
                     break;
-                default: break;
+                default:
+                    break;
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
             // Touches come as touch events; SDL's mouse copies of them are left out.
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                break;
             if (mouseDown_) break;
             mouseDown_ = true;
-            input_.Press(0, FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            input_.Press(0, FromWindow(static_cast<float>(event.button.x),
+                                       static_cast<float>(event.button.y)));
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
             if (mouseDown_)
-                input_.Move(0, FromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+                input_.Move(0, FromWindow(static_cast<float>(event.motion.x),
+                                          static_cast<float>(event.motion.y)));
             else
-                input_.HoverPointer(FromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+                input_.HoverPointer(FromWindow(static_cast<float>(event.motion.x),
+                                               static_cast<float>(event.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                break;
             if (!mouseDown_) break;
             mouseDown_ = false;
-            input_.Move(0, FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            input_.Move(0, FromWindow(static_cast<float>(event.button.x),
+                                      static_cast<float>(event.button.y)));
             input_.Release(0);
             break;
         case SDL_FINGERDOWN: {

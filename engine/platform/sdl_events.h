@@ -21,7 +21,7 @@ public:
         bool resized = false;       // the drawable size changed (see the window's PixelSize)
         bool focusChanged = false;  // `focused` says which way
         bool focused = true;
-        bool muteToggled = false;   // the M key
+        bool muteToggled = false;  // the M key
     };
 
     // `input`: where fingers and keys go. `windowSize` in window points; `interfaceSize` in the

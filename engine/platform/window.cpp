@@ -34,8 +34,8 @@ Window::Window(const WindowOptions& options) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                               options.height, flags);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
     if (window_ == nullptr) {
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     }
@@ -68,11 +68,17 @@ Vec2i Window::Size() const {
     return {w, h};
 }
 
-std::uint32_t Window::Id() const { return SDL_GetWindowID(window_); }
+std::uint32_t Window::Id() const {
+    return SDL_GetWindowID(window_);
+}
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
-void Window::MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
+void Window::MakeCurrent() {
+    SDL_GL_MakeCurrent(window_, context_);
+}
 
 std::string Window::RendererName() const {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -80,7 +86,8 @@ std::string Window::RendererName() const {
 }
 
 std::vector<std::uint8_t> Window::ReadPixels(int width, int height) {
-    std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) *
+                                   static_cast<std::size_t>(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     // GL reads from the bottom row up.
@@ -113,8 +120,8 @@ OffscreenTarget::OffscreenTarget(int width, int height) : width_(width), height_
         glDeleteFramebuffers(1, &framebuffer_);
         glDeleteRenderbuffers(1, &color_);
         glDeleteRenderbuffers(1, &depth_);
-        throw std::runtime_error("cannot make an off-screen framebuffer of " + std::to_string(width) + " x " +
-                                 std::to_string(height));
+        throw std::runtime_error("cannot make an off-screen framebuffer of " +
+                                 std::to_string(width) + " x " + std::to_string(height));
     }
 }
 
@@ -124,11 +131,17 @@ OffscreenTarget::~OffscreenTarget() {
     glDeleteRenderbuffers(1, &depth_);
 }
 
-void OffscreenTarget::Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_); }
-void OffscreenTarget::BindScreen() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
+void OffscreenTarget::Bind() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+}
+void OffscreenTarget::BindScreen() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
-    if (rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) return false;
+bool WritePng(const std::string& path, int width, int height,
+              const std::vector<std::uint8_t>& rgba) {
+    if (rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return false;
     return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
 }
 

@@ -70,6 +70,7 @@ private:
 };
 
 // Writes RGBA rows (from the top) as a PNG; false when the file cannot be written.
-bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
+bool WritePng(const std::string& path, int width, int height,
+              const std::vector<std::uint8_t>& rgba);
 
 }  // namespace engine

@@ -50,7 +50,7 @@ struct DrawList {
     bool flat = false;
 
     std::vector<MeshInstance> instances;
-    std::vector<MeshBatch> batches;  // opaque ones first
+    std::vector<MeshBatch> batches;     // opaque ones first
     std::vector<MeshInstance> shadows;  // placements of a unit disc on the surface below casters
     std::vector<ColorVertex> effects;   // triangles
     std::vector<UiVertex> widgets;      // triangles, in drawing order
@@ -65,8 +65,8 @@ struct DrawList {
     // The draw calls the list takes: one per batch, one for all shadows, one for all effects and
     // one for all widgets (each only when there is something in it).
     int DrawCalls() const {
-        return static_cast<int>(batches.size()) + (shadows.empty() ? 0 : 1) + (effects.empty() ? 0 : 1) +
-               (widgets.empty() ? 0 : 1);
+        return static_cast<int>(batches.size()) + (shadows.empty() ? 0 : 1) +
+               (effects.empty() ? 0 : 1) + (widgets.empty() ? 0 : 1);
     }
 };
 

@@ -55,8 +55,11 @@ float Hash01(std::uint32_t i, std::uint32_t salt) {
     return static_cast<float>(x & 0xFFFFFFu) / static_cast<float>(0xFFFFFF);
 }
 
-constexpr Rgba kConfetti[] = {{1.0f, 0.35f, 0.35f}, {1.0f, 0.8f, 0.2f}, {0.3f, 0.75f, 1.0f},
-                              {0.45f, 0.9f, 0.4f},  {0.85f, 0.45f, 1.0f}};
+constexpr Rgba kConfetti[] = {{1.0f, 0.35f, 0.35f},
+                              {1.0f, 0.8f, 0.2f},
+                              {0.3f, 0.75f, 1.0f},
+                              {0.45f, 0.9f, 0.4f},
+                              {0.85f, 0.45f, 1.0f}};
 }  // namespace
 
 // The role of each component class, worked out once per class (dynamic_cast on every widget
@@ -148,7 +151,8 @@ void DrawListBuilder::BuildMeshes(Scene& scene, DrawList& out) {
             const float sz = glm::length(Vec3(m[2])) * b.Size().z;
             const float height = glm::length(Vec3(m[1])) * b.Size().y;
             const Vec3 light = glm::normalize(lightDirection);
-            const Vec3 shift = Vec3(light.x, 0.0f, light.z) * (height * 0.6f / std::max(-light.y, 0.2f));
+            const Vec3 shift =
+                Vec3(light.x, 0.0f, light.z) * (height * 0.6f / std::max(-light.y, 0.2f));
             MeshInstance shadow;
             shadow.model = glm::translate(Mat4(1.0f), base + shift + Vec3(0.0f, 0.004f, 0.0f)) *
                            glm::scale(Mat4(1.0f), Vec3(sx * 1.15f, 1.0f, sz * 1.15f));
@@ -182,8 +186,8 @@ void DrawListBuilder::BuildEffects(Scene& scene, const Camera& camera, DrawList&
     const Vec3 forward = eye.Forward();
     const Vec3 right = eye.Right();
     const Vec3 up = eye.Up();
-    auto triangle = [&out](const Vec3& a, const Vec3& b, const Vec3& c, const Rgba& ca, const Rgba& cb,
-                           const Rgba& cc) {
+    auto triangle = [&out](const Vec3& a, const Vec3& b, const Vec3& c, const Rgba& ca,
+                           const Rgba& cb, const Rgba& cc) {
         out.effects.push_back({a, ca});
         out.effects.push_back({b, cb});
         out.effects.push_back({c, cc});
@@ -227,7 +231,8 @@ void DrawListBuilder::BuildEffects(Scene& scene, const Camera& camera, DrawList&
             if (t < 0.0f || t > lifetime) continue;
             const float angle = Hash01(u, 1) * 2.0f * kPi;
             const float speed = (big ? 3.0f : 1.2f) * (0.4f + Hash01(u, 2));
-            const Vec3 velocity = (right * std::cos(angle) + up * std::sin(angle)) * speed - forward * (big ? 2.0f : 0.5f);
+            const Vec3 velocity = (right * std::cos(angle) + up * std::sin(angle)) * speed -
+                                  forward * (big ? 2.0f : 0.5f);
             const Vec3 gravity = big ? up * -3.0f : Vec3(0.0f);
             const Vec3 p = origin + velocity * t + gravity * (0.5f * t * t);
             const float fade = 1.0f - t / lifetime;
@@ -236,7 +241,8 @@ void DrawListBuilder::BuildEffects(Scene& scene, const Camera& camera, DrawList&
             const float size = (big ? 0.11f : 0.07f) * (0.6f + 0.4f * fade);
             const float spin = angle + t * 6.0f;
             const Vec3 a = (right * std::cos(spin) + up * std::sin(spin)) * size;
-            const Vec3 b = (right * -std::sin(spin) + up * std::cos(spin)) * (size * (big ? 0.6f : 1.0f));
+            const Vec3 b =
+                (right * -std::sin(spin) + up * std::cos(spin)) * (size * (big ? 0.6f : 1.0f));
             triangle(p - a - b, p + a - b, p + a + b, c, c, c);
             triangle(p - a - b, p + a + b, p - a + b, c, c, c);
         }
@@ -271,7 +277,8 @@ void DrawListBuilder::BuildWidgets(Scene& scene, const Camera& camera, DrawList&
         const Vec3 p = camera.WorldToScreenPoint(root->Position());
         const Mat4 at = glm::translate(Mat4(1.0f), Vec3(p.x, p.y, 0.0f));
         const float alpha = CanvasGroup::AlphaOf(root->Owner());
-        for (const Transform* child : root->Children()) Widget(*child, at, screen, false, alpha, out);
+        for (const Transform* child : root->Children())
+            Widget(*child, at, screen, false, alpha, out);
     }
 }
 
@@ -302,7 +309,8 @@ void DrawListBuilder::Widget(const Transform& node, const Mat4& parentWorld, con
                 break;
             case Role::Group: {
                 const auto* group = static_cast<const CanvasGroup*>(c);
-                if (group->Enabled()) alpha = (group->ignoreParentGroups ? 1.0f : alpha) * group->alpha;
+                if (group->Enabled())
+                    alpha = (group->ignoreParentGroups ? 1.0f : alpha) * group->alpha;
                 break;
             }
             case Role::Canvas:
@@ -326,14 +334,16 @@ void DrawListBuilder::Widget(const Transform& node, const Mat4& parentWorld, con
         float scale = 1.0f;
         if (!AnimatorPose(*animator, scale, alpha)) return;
         const Vec3 c(rect.Center(), 0.0f);
-        world = world * glm::translate(Mat4(1.0f), c) * glm::scale(Mat4(1.0f), Vec3(scale, scale, 1.0f)) *
-                glm::translate(Mat4(1.0f), -c);
+        world = world * glm::translate(Mat4(1.0f), c) *
+                glm::scale(Mat4(1.0f), Vec3(scale, scale, 1.0f)) * glm::translate(Mat4(1.0f), -c);
     }
     if (rectTransform != nullptr && flat_) {
         // The picking pass draws only what catches fingers, in plain colours.
-        if (image != nullptr && image->raycastTarget) Sprite(world, rect, "", Premultiplied(image->color, alpha), out);
+        if (image != nullptr && image->raycastTarget)
+            Sprite(world, rect, "", Premultiplied(image->color, alpha), out);
     } else if (rectTransform != nullptr) {
-        if (image != nullptr) Sprite(world, rect, image->sprite.name, Premultiplied(image->color, alpha), out);
+        if (image != nullptr)
+            Sprite(world, rect, image->sprite.name, Premultiplied(image->color, alpha), out);
         if (slider != nullptr) {
             const float t = slider->NormalizedValue();
             Sprite(world, rect, "", Premultiplied(Rgba(0.0f, 0.0f, 0.0f, 0.35f), alpha), out);
@@ -342,8 +352,8 @@ void DrawListBuilder::Widget(const Transform& node, const Mat4& parentWorld, con
             Sprite(world, fill, "", Premultiplied(Rgba(1.0f, 0.85f, 0.25f, 1.0f), alpha), out);
         }
         if (label != nullptr && !label->text.empty())
-            TextAt(world, rect, label->text, label->fontSize, Rgba(label->color.r, label->color.g, label->color.b,
-                                                                   label->color.a * alpha),
+            TextAt(world, rect, label->text, label->fontSize,
+                   Rgba(label->color.r, label->color.g, label->color.b, label->color.a * alpha),
                    out);
     }
     const Rect& childRect = rectTransform != nullptr ? rect : parentRect;
@@ -378,8 +388,8 @@ bool DrawListBuilder::AnimatorPose(const Animator& animator, float& scale, float
     return true;
 }
 
-void DrawListBuilder::Quad(const Mat4& world, Vec2 lo, Vec2 hi, Vec2 uvLo, Vec2 uvHi, const Rgba& color,
-                           float page, DrawList& out) {
+void DrawListBuilder::Quad(const Mat4& world, Vec2 lo, Vec2 hi, Vec2 uvLo, Vec2 uvHi,
+                           const Rgba& color, float page, DrawList& out) {
     auto corner = [&world](float x, float y) { return Vec2(world * Vec4(x, y, 0.0f, 1.0f)); };
     const UiVertex a{corner(lo.x, lo.y), {uvLo.x, uvLo.y}, color, page};
     const UiVertex b{corner(hi.x, lo.y), {uvHi.x, uvLo.y}, color, page};
@@ -388,8 +398,8 @@ void DrawListBuilder::Quad(const Mat4& world, Vec2 lo, Vec2 hi, Vec2 uvLo, Vec2 
     out.widgets.insert(out.widgets.end(), {a, b, c, a, c, d});
 }
 
-void DrawListBuilder::Sprite(const Mat4& world, const Rect& rect, std::string_view name, const Rgba& color,
-                             DrawList& out) {
+void DrawListBuilder::Sprite(const Mat4& world, const Rect& rect, std::string_view name,
+                             const Rgba& color, DrawList& out) {
     if (color.a <= 0.002f || rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
     const SpriteAtlas::Entry* e = sprites_.Find(name);
     if (e == nullptr) e = &sprites_.White();
@@ -406,18 +416,19 @@ void DrawListBuilder::Sprite(const Mat4& world, const Rect& rect, std::string_vi
         const Vec2 uvPerPixel = (e->uvMax - e->uvMin) / e->size;
         const float xs[4] = {lo.x, lo.x + border.x * k, hi.x - border.z * k, hi.x};
         const float ys[4] = {lo.y, lo.y + border.y * k, hi.y - border.w * k, hi.y};
-        const float us[4] = {e->uvMin.x, e->uvMin.x + border.x * uvPerPixel.x, e->uvMax.x - border.z * uvPerPixel.x,
-                             e->uvMax.x};
-        const float vs[4] = {e->uvMax.y, e->uvMax.y - border.y * uvPerPixel.y, e->uvMin.y + border.w * uvPerPixel.y,
-                             e->uvMin.y};
+        const float us[4] = {e->uvMin.x, e->uvMin.x + border.x * uvPerPixel.x,
+                             e->uvMax.x - border.z * uvPerPixel.x, e->uvMax.x};
+        const float vs[4] = {e->uvMax.y, e->uvMax.y - border.y * uvPerPixel.y,
+                             e->uvMin.y + border.w * uvPerPixel.y, e->uvMin.y};
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i)
-                Quad(world, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}, color,
-                     0.0f, out);
+                Quad(world, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]},
+                     {us[i + 1], vs[j + 1]}, color, 0.0f, out);
     }
     if (!e->caption.empty()) {
         const Rgba c = e->captionColor;
-        TextAt(world, rect, e->caption, rect.size.y * e->captionSize, Rgba(c.r, c.g, c.b, c.a * color.a), out);
+        TextAt(world, rect, e->caption, rect.size.y * e->captionSize,
+               Rgba(c.r, c.g, c.b, c.a * color.a), out);
     }
 }
 
@@ -427,11 +438,13 @@ void DrawListBuilder::TextAt(const Mat4& world, const Rect& rect, std::string_vi
     const TextImage image = texts_->Text(text, size, Rgba(color.r, color.g, color.b, 1.0f));
     if (!image.valid) return;
     // Centred; shrunk to fit the rectangle's width when it is too long.
-    const float fit = rect.size.x > 0.0f ? std::min(1.0f, rect.size.x / std::max(image.size.x, 1.0f)) : 1.0f;
+    const float fit =
+        rect.size.x > 0.0f ? std::min(1.0f, rect.size.x / std::max(image.size.x, 1.0f)) : 1.0f;
     const Vec2 half = image.size * (0.5f * fit);
     const Vec2 centre = rect.Center();
-    Quad(world, centre - half, centre + half, {image.uvMin.x, image.uvMax.y}, {image.uvMax.x, image.uvMin.y},
-         Premultiplied(Rgba(1.0f, 1.0f, 1.0f, 1.0f), color.a), 1.0f, out);
+    Quad(world, centre - half, centre + half, {image.uvMin.x, image.uvMax.y},
+         {image.uvMax.x, image.uvMin.y}, Premultiplied(Rgba(1.0f, 1.0f, 1.0f, 1.0f), color.a), 1.0f,
+         out);
 }
 
 }  // namespace engine

@@ -23,8 +23,8 @@ struct Rect;
 // meshes that cast them, link lines, particle effects, and the widgets of every canvas in the
 // order UiSystem hit-tests them (root canvases by sort order, then hierarchy order), so that what
 // is drawn on top is what a finger touches. A widget with an Animator shows only for a moment
-// after each trigger, popping in and fading out. Reuses its storage: building a frame of a scene whose
-// contents did not grow allocates nothing.
+// after each trigger, popping in and fading out. Reuses its storage: building a frame of a scene
+// whose contents did not grow allocates nothing.
 class DrawListBuilder {
 public:
     DrawListBuilder(const MeshLibrary& meshes, const SpriteAtlas& sprites);
@@ -54,15 +54,16 @@ private:
     void BuildMeshes(Scene& scene, DrawList& out);
     void BuildEffects(Scene& scene, const Camera& camera, DrawList& out);
     void BuildWidgets(Scene& scene, const Camera& camera, DrawList& out);
-    void Widget(const Transform& node, const Mat4& parentWorld, const Rect& parentRect, bool hasParentWidget,
-                float alpha, DrawList& out);
-    void Sprite(const Mat4& world, const Rect& rect, std::string_view sprite, const Rgba& color, DrawList& out);
-    void TextAt(const Mat4& world, const Rect& rect, std::string_view text, float size, const Rgba& color,
+    void Widget(const Transform& node, const Mat4& parentWorld, const Rect& parentRect,
+                bool hasParentWidget, float alpha, DrawList& out);
+    void Sprite(const Mat4& world, const Rect& rect, std::string_view sprite, const Rgba& color,
                 DrawList& out);
+    void TextAt(const Mat4& world, const Rect& rect, std::string_view text, float size,
+                const Rgba& color, DrawList& out);
     // The scale and alpha of a widget with an animator; false while it is hidden.
     bool AnimatorPose(const Animator& animator, float& scale, float& alpha);
-    void Quad(const Mat4& world, Vec2 lo, Vec2 hi, Vec2 uvLo, Vec2 uvHi, const Rgba& color, float page,
-              DrawList& out);
+    void Quad(const Mat4& world, Vec2 lo, Vec2 hi, Vec2 uvLo, Vec2 uvHi, const Rgba& color,
+              float page, DrawList& out);
 
     const MeshLibrary& meshes_;
     const SpriteAtlas& sprites_;

@@ -44,8 +44,8 @@ void Cap(MeshData& m, const std::vector<Vec2>& outline, float y, bool up) {
 }
 
 // Walls along a closed outline from y0 to y1, normals from the outline's outward direction.
-void Walls(MeshData& m, const std::vector<Vec2>& outline, const std::vector<Vec2>& normals, float y0,
-           float y1) {
+void Walls(MeshData& m, const std::vector<Vec2>& outline, const std::vector<Vec2>& normals,
+           float y0, float y1) {
     const std::size_t count = outline.size();
     float v = 0.0f;
     for (std::size_t i = 0; i < count; ++i) {
@@ -87,11 +87,13 @@ MeshData Box(const Vec3& size, float radius, int segments) {
         }
         for (const Vec2& c : corners) outline.push_back(c);
     } else {
-        const Vec2 centres[] = {{h.x - r, -h.z + r}, {h.x - r, h.z - r}, {-h.x + r, h.z - r}, {-h.x + r, -h.z + r}};
+        const Vec2 centres[] = {
+            {h.x - r, -h.z + r}, {h.x - r, h.z - r}, {-h.x + r, h.z - r}, {-h.x + r, -h.z + r}};
         const int steps = std::max(1, segments);
         for (int c = 0; c < 4; ++c) {
             for (int s = 0; s <= steps; ++s) {
-                const float a = (static_cast<float>(c) - 1.0f + static_cast<float>(s) / static_cast<float>(steps)) *
+                const float a = (static_cast<float>(c) - 1.0f +
+                                 static_cast<float>(s) / static_cast<float>(steps)) *
                                 kPi * 0.5f;
                 const Vec2 dir(std::cos(a), std::sin(a));
                 outline.push_back(centres[c] + dir * r);
@@ -104,7 +106,8 @@ MeshData Box(const Vec3& size, float radius, int segments) {
     Cap(m, outline, h.y, true);
     Cap(m, outline, -h.y, false);
     for (MeshVertex& v : m.vertices)
-        if (v.normal.y != 0.0f) v.uv = Vec2(v.position.x / size.x + 0.5f, v.position.z / size.z + 0.5f);
+        if (v.normal.y != 0.0f)
+            v.uv = Vec2(v.position.x / size.x + 0.5f, v.position.z / size.z + 0.5f);
     return m;
 }
 
@@ -114,17 +117,20 @@ MeshData Ellipsoid(const Vec3& radii, int segments, int rings) {
         const float phi = kPi * static_cast<float>(r) / static_cast<float>(rings);  // 0 at the top
         for (int s = 0; s <= segments; ++s) {
             const float theta = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
-            const Vec3 unit(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
+            const Vec3 unit(std::sin(phi) * std::cos(theta), std::cos(phi),
+                            std::sin(phi) * std::sin(theta));
             const Vec3 p = unit * radii;
             const Vec3 n = glm::normalize(unit / radii);
-            Push(m, p, n, Vec2(static_cast<float>(s) / static_cast<float>(segments),
-                               static_cast<float>(r) / static_cast<float>(rings)));
+            Push(m, p, n,
+                 Vec2(static_cast<float>(s) / static_cast<float>(segments),
+                      static_cast<float>(r) / static_cast<float>(rings)));
         }
     }
     const auto row = static_cast<std::uint32_t>(segments + 1);
     for (int r = 0; r < rings; ++r) {
         for (int s = 0; s < segments; ++s) {
-            const std::uint32_t a = static_cast<std::uint32_t>(r) * row + static_cast<std::uint32_t>(s);
+            const std::uint32_t a =
+                static_cast<std::uint32_t>(r) * row + static_cast<std::uint32_t>(s);
             const std::uint32_t b = a + row;
             QuadIndices(m, a, a + 1, b + 1, b);
         }
@@ -177,13 +183,15 @@ MeshData Torus(float radius, float tube, int segments, int sides) {
             const float phi = 2.0f * kPi * static_cast<float>(k) / static_cast<float>(sides);
             const Vec3 n = dir * std::cos(phi) + Vec3(0, std::sin(phi), 0);
             Push(m, dir * radius + n * tube, n,
-                 Vec2(static_cast<float>(s) / static_cast<float>(segments), static_cast<float>(k) / static_cast<float>(sides)));
+                 Vec2(static_cast<float>(s) / static_cast<float>(segments),
+                      static_cast<float>(k) / static_cast<float>(sides)));
         }
     }
     const auto row = static_cast<std::uint32_t>(sides + 1);
     for (int s = 0; s < segments; ++s) {
         for (int k = 0; k < sides; ++k) {
-            const std::uint32_t a = static_cast<std::uint32_t>(s) * row + static_cast<std::uint32_t>(k);
+            const std::uint32_t a =
+                static_cast<std::uint32_t>(s) * row + static_cast<std::uint32_t>(k);
             const std::uint32_t b = a + row;
             QuadIndices(m, a, a + 1, b + 1, b);
         }

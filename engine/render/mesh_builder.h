@@ -12,7 +12,8 @@ MeshData Box(const Vec3& size, float radius = 0.0f, int segments = 4);
 // A sphere squashed or stretched to `radii`.
 MeshData Ellipsoid(const Vec3& radii, int segments = 16, int rings = 10);
 // From y = -height/2 to +height/2; radii at the bottom and the top (0 gives a cone's tip).
-MeshData Cylinder(float bottomRadius, float topRadius, float height, int segments = 16, bool capped = true);
+MeshData Cylinder(float bottomRadius, float topRadius, float height, int segments = 16,
+                  bool capped = true);
 // A ring lying in the xz plane.
 MeshData Torus(float radius, float tube, int segments = 24, int sides = 8);
 // An upright prism over a star-shaped outline in the xz plane (every point seen from the origin),

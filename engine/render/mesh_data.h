@@ -43,9 +43,13 @@ public:
     int IndexOf(std::string_view name) const;
     const MeshData* Find(std::string_view name) const;
     const MeshData& At(int index) const { return meshes_.at(static_cast<std::size_t>(index)).data; }
-    const std::string& NameAt(int index) const { return meshes_.at(static_cast<std::size_t>(index)).name; }
+    const std::string& NameAt(int index) const {
+        return meshes_.at(static_cast<std::size_t>(index)).name;
+    }
     // The mesh's bounds, worked out when it was added.
-    const Bounds& BoundsAt(int index) const { return meshes_.at(static_cast<std::size_t>(index)).bounds; }
+    const Bounds& BoundsAt(int index) const {
+        return meshes_.at(static_cast<std::size_t>(index)).bounds;
+    }
     int Count() const { return static_cast<int>(meshes_.size()); }
 
 private:

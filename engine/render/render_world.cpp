@@ -26,13 +26,24 @@ void RenderWorld::Erase(std::vector<T*>& list, T* item) {
     }
 }
 
-
-void RenderWorld::Add(Renderer& r) { Insert(renderers_, &r); }
-void RenderWorld::Remove(Renderer& r) { Erase(renderers_, &r); }
-void RenderWorld::Add(LineRenderer& l) { Insert(lines_, &l); }
-void RenderWorld::Remove(LineRenderer& l) { Erase(lines_, &l); }
-void RenderWorld::Add(ParticleEffect& e) { Insert(effects_, &e); }
-void RenderWorld::Remove(ParticleEffect& e) { Erase(effects_, &e); }
+void RenderWorld::Add(Renderer& r) {
+    Insert(renderers_, &r);
+}
+void RenderWorld::Remove(Renderer& r) {
+    Erase(renderers_, &r);
+}
+void RenderWorld::Add(LineRenderer& l) {
+    Insert(lines_, &l);
+}
+void RenderWorld::Remove(LineRenderer& l) {
+    Erase(lines_, &l);
+}
+void RenderWorld::Add(ParticleEffect& e) {
+    Insert(effects_, &e);
+}
+void RenderWorld::Remove(ParticleEffect& e) {
+    Erase(effects_, &e);
+}
 
 RenderWorld::RenderWorld(Scene& scene) : scene_(scene) {
     renderers_.reserve(1024);
@@ -54,6 +65,8 @@ RenderWorld::~RenderWorld() {
     for (ParticleEffect* e : effects_) e->world_ = nullptr;
 }
 
-RenderWorld* RenderWorld::Of(Scene& scene) { return scene.GetSystem<RenderWorld>(); }
+RenderWorld* RenderWorld::Of(Scene& scene) {
+    return scene.GetSystem<RenderWorld>();
+}
 
 }  // namespace engine

@@ -33,9 +33,12 @@ bool SpriteAtlas::Add(const std::string& name, const SpriteImage& picture, Vec4 
     const int y0 = shelfY_ + kPadding;
     std::uint8_t* dst = image_.Data();
     for (int y = 0; y < h; ++y)
-        std::memcpy(&dst[(static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(image_.Width()) + static_cast<std::size_t>(x0)) * 4],
-                    &picture.Pixels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4],
-                    static_cast<std::size_t>(w) * 4);
+        std::memcpy(
+            &dst[(static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(image_.Width()) +
+                  static_cast<std::size_t>(x0)) *
+                 4],
+            &picture.Pixels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4],
+            static_cast<std::size_t>(w) * 4);
     shelfX_ += w + kPadding;
     shelfHeight_ = std::max(shelfHeight_, h);
 

@@ -16,7 +16,7 @@ public:
         std::string name;
         Vec2 uvMin{0.0f};  // top-left in the atlas, 0..1 (v down)
         Vec2 uvMax{0.0f};
-        Vec2 size{0.0f};   // pixels of the picture
+        Vec2 size{0.0f};  // pixels of the picture
         // Nine-slice borders in pixels of the picture (left, bottom, right, top): those parts keep
         // their size when the widget stretches. Zero for a picture that stretches as a whole.
         Vec4 border{0.0f};

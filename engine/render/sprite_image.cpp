@@ -11,19 +11,25 @@ SpriteImage::SpriteImage(int width, int height)
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0) {}
 
 Rgba SpriteImage::At(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
-    return {pixels_[i] / 255.0f, pixels_[i + 1] / 255.0f, pixels_[i + 2] / 255.0f, pixels_[i + 3] / 255.0f};
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                           static_cast<std::size_t>(x)) *
+                          4;
+    return {pixels_[i] / 255.0f, pixels_[i + 1] / 255.0f, pixels_[i + 2] / 255.0f,
+            pixels_[i + 3] / 255.0f};
 }
 
 void SpriteImage::Blend(int x, int y, const Rgba& color, float coverage) {
     const float a = std::clamp(color.a * coverage, 0.0f, 1.0f);
     if (a <= 0.0f) return;
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                           static_cast<std::size_t>(x)) *
+                          4;
     const float src[4] = {color.r * a, color.g * a, color.b * a, a};
     for (int c = 0; c < 4; ++c) {
         const float dst = pixels_[i + static_cast<std::size_t>(c)] / 255.0f;
         const float out = src[c] + dst * (1.0f - a);
-        pixels_[i + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(std::lround(std::clamp(out, 0.0f, 1.0f) * 255.0f));
+        pixels_[i + static_cast<std::size_t>(c)] =
+            static_cast<std::uint8_t>(std::lround(std::clamp(out, 0.0f, 1.0f) * 255.0f));
     }
 }
 
@@ -39,7 +45,8 @@ void SpriteImage::Shadow(const Shape& shape, const Rgba& color, float blur, Vec2
     const float b = std::max(blur, 1.0f);
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) {
-            const float d = shape(Vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - offset);
+            const float d =
+                shape(Vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - offset);
             const float t = std::clamp(0.5f - d / b, 0.0f, 1.0f);
             Blend(x, y, color, t * t * (3.0f - 2.0f * t));
         }
@@ -57,7 +64,9 @@ void SpriteImage::Outline(const Shape& shape, const Rgba& color, float width) {
 
 void SpriteImage::FillGradient(const Shape& shape, const Rgba& top, const Rgba& bottom) {
     for (int y = 0; y < height_; ++y) {
-        const Rgba c = Lerp(top, bottom, height_ > 1 ? static_cast<float>(y) / static_cast<float>(height_ - 1) : 0.0f);
+        const Rgba c =
+            Lerp(top, bottom,
+                 height_ > 1 ? static_cast<float>(y) / static_cast<float>(height_ - 1) : 0.0f);
         for (int x = 0; x < width_; ++x) {
             const float d = shape(Vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
             Blend(x, y, c, std::clamp(0.5f - d, 0.0f, 1.0f));
@@ -71,7 +80,9 @@ float RoundedBox(Vec2 p, Vec2 centre, Vec2 halfSize, float radius) {
     return glm::length(glm::max(q, Vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
 }
 
-float Circle(Vec2 p, Vec2 centre, float radius) { return glm::length(p - centre) - radius; }
+float Circle(Vec2 p, Vec2 centre, float radius) {
+    return glm::length(p - centre) - radius;
+}
 
 float Segment(Vec2 p, Vec2 a, Vec2 b, float radius) {
     const Vec2 pa = p - a;
@@ -108,7 +119,8 @@ float Star(Vec2 p, Vec2 centre, float outer, float inner, int points) {
         const Vec2 a = vertex(i);
         const Vec2 b = vertex((i + 1) % n);
         best = std::min(best, Segment(p, a, b, 0.0f));
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
     }
     return inside ? -best : best;
 }

@@ -13,7 +13,8 @@ void BeltScroll::OnUpdate() {
     if (r == nullptr || belts == nullptr) return;
     // One texture unit is one cell; the offset runs against the belt so the pattern moves along it.
     engine::Vec2 offset = r->TextureOffset();
-    offset.x = std::fmod(offset.x - Time().deltaTime * belts->Force() * belts->Acceleration(), 1.0f);
+    offset.x =
+        std::fmod(offset.x - Time().deltaTime * belts->Force() * belts->Acceleration(), 1.0f);
     r->SetTextureOffset(offset);
 }
 

@@ -36,9 +36,12 @@ void BuildGameSounds(engine::Mixer& mixer) {
     mixer.AddClip("link", std::move(link));
     std::vector<float> super;
     for (int i = 0; i < 6; ++i)
-        synth::MixInto(super, synth::Note(synth::Semitones(kBaseHz, static_cast<float>(kMajorScale[i % 7] + 12 * (i / 3))),
-                                          0.4f, rate, 0.6f),
-                       static_cast<std::size_t>(0.05f * static_cast<float>(i) * static_cast<float>(rate)));
+        synth::MixInto(
+            super,
+            synth::Note(
+                synth::Semitones(kBaseHz, static_cast<float>(kMajorScale[i % 7] + 12 * (i / 3))),
+                0.4f, rate, 0.6f),
+            static_cast<std::size_t>(0.05f * static_cast<float>(i) * static_cast<float>(rate)));
     synth::Normalize(super, 0.55f);
     mixer.AddClip("super_link", std::move(super));
 
@@ -49,8 +52,11 @@ void BuildGameSounds(engine::Mixer& mixer) {
     std::vector<float> win;
     const float arpeggio[] = {0, 4, 7, 12};
     for (int i = 0; i < 4; ++i)
-        synth::MixInto(win, synth::Note(synth::Semitones(kBaseHz * 0.5f, arpeggio[i]), i == 3 ? 0.9f : 0.35f, rate, 0.45f),
-                       static_cast<std::size_t>(0.12f * static_cast<float>(i) * static_cast<float>(rate)));
+        synth::MixInto(
+            win,
+            synth::Note(synth::Semitones(kBaseHz * 0.5f, arpeggio[i]), i == 3 ? 0.9f : 0.35f, rate,
+                        0.45f),
+            static_cast<std::size_t>(0.12f * static_cast<float>(i) * static_cast<float>(rate)));
     synth::Normalize(win, 0.6f);
     mixer.AddClip("win", std::move(win));
     std::vector<float> loss = synth::Glide(392.0f, 196.0f, 0.7f, rate);

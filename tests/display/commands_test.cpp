@@ -95,7 +95,8 @@ TEST(AudioDeviceTest, TheDummyDriverPullsSamplesFromTheMixer) {
     const std::string saved = before != nullptr ? before : "";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     engine::Mixer mixer;
-    mixer.AddClip("tone", std::vector<float>(static_cast<std::size_t>(mixer.SampleRate() / 10), 0.5f));
+    mixer.AddClip("tone",
+                  std::vector<float>(static_cast<std::size_t>(mixer.SampleRate() / 10), 0.5f));
     {
         engine::SdlAudioDevice device(mixer);
         ASSERT_TRUE(device.IsOpen()) << device.Problem();

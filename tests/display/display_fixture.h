@@ -22,7 +22,9 @@ struct Picture {
     std::vector<std::uint8_t> rgba;
 
     engine::Rgba AtTopDown(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(x)) *
+                              4;
         return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f};
     }
     // At an interface point (origin bottom-left, y up) of an interface `interface` big.

@@ -18,7 +18,8 @@ protected:
     void LaunchShipped(int level) {
         const auto errors = shipped.LoadAll(BELT_TEST_ASSETS_DIR);
         ASSERT_TRUE(errors.empty()) << errors.front().ToString();
-        shippedContent = std::make_unique<game::scene::GameContent>(shipped.MainLevels().GetLevelData(0)->GetBlockSetting());
+        shippedContent = std::make_unique<game::scene::GameContent>(
+            shipped.MainLevels().GetLevelData(0)->GetBlockSetting());
         engine::Prefs::SetInt("LastLoadedLevelIndex", level);
         game = std::make_unique<game::scene::GameScene>(shipped, *shippedContent);
         game->Start();
@@ -48,8 +49,8 @@ protected:
         for (game::Item* item : all) {
             bool crowded = false;
             for (game::Item* other : all)
-                if (other != item &&
-                    glm::distance(other->GetTransform().Position(), item->GetTransform().Position()) < 0.6f)
+                if (other != item && glm::distance(other->GetTransform().Position(),
+                                                   item->GetTransform().Position()) < 0.6f)
                     crowded = true;
             const engine::Vec2 p = ScreenOf(*item);
             const bool onScreen = p.x > 0 && p.y > 0 && p.x < Interface().x && p.y < Interface().y;
@@ -79,7 +80,8 @@ TEST_P(PickingTest, TheIngredientDrawnUnderAPointIsTheOneAFingerThereLinks) {
             Frames(1);
             const auto& linked = game->Player().linkedItems;
             EXPECT_TRUE(std::find(linked.begin(), linked.end(), item) != linked.end())
-                << "a finger at the drawn " << game::ItemTypeName(item->itemType) << " does not link it";
+                << "a finger at the drawn " << game::ItemTypeName(item->itemType)
+                << " does not link it";
             Finger().Release(0);
             Frames(2);
             ++checked;

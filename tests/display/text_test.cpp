@@ -62,7 +62,8 @@ protected:
         int n = 0;
         for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.Max().y); ++y)
             for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.Max().x); ++x)
-                n += ColorDistance(p.AtTopDown(x, kSize - 1 - y), engine::Rgba(1, 0, 0)) < 0.1f ? 1 : 0;
+                n += ColorDistance(p.AtTopDown(x, kSize - 1 - y), engine::Rgba(1, 0, 0)) < 0.1f ? 1
+                                                                                                : 0;
         return n;
     }
 

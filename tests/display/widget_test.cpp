@@ -21,8 +21,8 @@ protected:
         engine::GameObject* endScreen = Scene().Find("EndScreen");
         ASSERT_NE(endScreen, nullptr);
         endScreen->SetActive(true);
-        buttons = {&game->InGameRestartButton(), &game->EndContinueButton(), &game->EndRestartButton(),
-                   &game->GoHomeButton()};
+        buttons = {&game->InGameRestartButton(), &game->EndContinueButton(),
+                   &game->EndRestartButton(), &game->GoHomeButton()};
         // Every button in a colour of its own, so that the picture tells them apart.
         const engine::Rgba colors[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}};
         for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -58,7 +58,9 @@ TEST_F(WidgetDrawingTest, AtTheCentreOfEachButtonTheDrawnWidgetIsTheOneTouched) 
     for (engine::Button* button : buttons) {
         const engine::Vec2 c = Centre(*button);
         EXPECT_EQ(ui.WidgetAt(c), &button->Object()) << button->Object().Name();
-        EXPECT_LT(ColorDistance(picture.AtInterface(c, Interface()), button->GetComponent<engine::Image>()->color), 0.02f)
+        EXPECT_LT(ColorDistance(picture.AtInterface(c, Interface()),
+                                button->GetComponent<engine::Image>()->color),
+                  0.02f)
             << button->Object().Name() << " is not what is drawn at its centre";
     }
 }

@@ -186,10 +186,13 @@ unsigned Program(const char* vertex, const char* fragment, const char* what) {
     return program;
 }
 
-const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+const void* Offset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
 
 // Grows a streaming buffer to hold `bytes` and fills it.
-void Stream(GLenum target, unsigned buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
+void Stream(GLenum target, unsigned buffer, std::size_t& capacity, const void* data,
+            std::size_t bytes) {
     glBindBuffer(target, buffer);
     if (bytes > capacity) {
         capacity = bytes + bytes / 2;
@@ -215,7 +218,8 @@ GlRenderer::GlRenderer(const MeshLibrary& meshes, const SpriteAtlas& sprites) {
 
     glGenBuffers(1, &instanceBuffer_);
     meshes_.resize(static_cast<std::size_t>(meshes.Count()));
-    for (int i = 0; i < meshes.Count(); ++i) UploadMesh(meshes.At(i), meshes_[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < meshes.Count(); ++i)
+        UploadMesh(meshes.At(i), meshes_[static_cast<std::size_t>(i)]);
     UploadMesh(mesh::Quad(1.0f, 1.0f), shadowQuad_);
 
     glGenVertexArrays(1, &effectVao_);
@@ -223,30 +227,36 @@ GlRenderer::GlRenderer(const MeshLibrary& meshes, const SpriteAtlas& sprites) {
     glBindVertexArray(effectVao_);
     glBindBuffer(GL_ARRAY_BUFFER, effectBuffer_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), Offset(offsetof(ColorVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ColorVertex),
+                          Offset(offsetof(ColorVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), Offset(offsetof(ColorVertex, color)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ColorVertex),
+                          Offset(offsetof(ColorVertex, color)));
 
     glGenVertexArrays(1, &widgetVao_);
     glGenBuffers(1, &widgetBuffer_);
     glBindVertexArray(widgetVao_);
     glBindBuffer(GL_ARRAY_BUFFER, widgetBuffer_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          Offset(offsetof(UiVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          Offset(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          Offset(offsetof(UiVertex, color)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, page)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          Offset(offsetof(UiVertex, page)));
     glBindVertexArray(0);
 
     const SpriteImage& atlas = sprites.Image();
     glGenTextures(1, &spriteTexture_);
     glBindTexture(GL_TEXTURE_2D, spriteTexture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.Width(), atlas.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 atlas.Pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.Width(), atlas.Height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, atlas.Pixels().data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -281,20 +291,27 @@ void GlRenderer::UploadMesh(const MeshData& data, GpuMesh& out) {
     glGenBuffers(1, &out.indices);
     glBindVertexArray(out.vao);
     glBindBuffer(GL_ARRAY_BUFFER, out.vertices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                  data.vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          Offset(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          Offset(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          Offset(offsetof(MeshVertex, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, color)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          Offset(offsetof(MeshVertex, color)));
     glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, tinted)));
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          Offset(offsetof(MeshVertex, tinted)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     out.indexCount = static_cast<int>(data.indices.size());
     // The instance attributes: pointed at each batch's part of the instance buffer when drawn.
@@ -313,7 +330,8 @@ void GlRenderer::PointInstances(std::size_t first) {
     for (GLuint c = 0; c < 4; ++c)
         glVertexAttribPointer(5 + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                               Offset(base + offsetof(MeshInstance, model) + c * sizeof(Vec4)));
-    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), Offset(base + offsetof(MeshInstance, color)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                          Offset(base + offsetof(MeshInstance, color)));
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                           Offset(base + offsetof(MeshInstance, textureOffset)));
 }
@@ -338,13 +356,15 @@ void GlRenderer::Submit(const DrawList& list, int width, int height) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     if (instanceBytes + shadowBytes > instanceCapacity_) {
         instanceCapacity_ = (instanceBytes + shadowBytes) * 3 / 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                     GL_STREAM_DRAW);
     }
     if (instanceBytes > 0)
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceBytes), list.instances.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceBytes),
+                        list.instances.data());
     if (shadowBytes > 0)
-        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(instanceBytes), static_cast<GLsizeiptr>(shadowBytes),
-                        list.shadows.data());
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(instanceBytes),
+                        static_cast<GLsizeiptr>(shadowBytes), list.shadows.data());
     glUseProgram(meshProgram_);
     glUniformMatrix4fv(meshViewProj_, 1, GL_FALSE, &list.viewProjection[0][0]);
     glUniform3f(meshLight_, list.lightDirection.x, list.lightDirection.y, list.lightDirection.z);
@@ -353,7 +373,8 @@ void GlRenderer::Submit(const DrawList& list, int width, int height) {
         const GpuMesh& m = meshes_.at(static_cast<std::size_t>(b.mesh));
         glBindVertexArray(m.vao);
         PointInstances(b.first);
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.count));
         ++drawCalls_;
     };
     for (const MeshBatch& b : list.batches)
@@ -412,7 +433,8 @@ void GlRenderer::DrawWidgets(const DrawList& list) {
     glUniform1i(widgetTexts_, 1);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(widgetVao_);
-    Stream(GL_ARRAY_BUFFER, widgetBuffer_, widgetCapacity_, list.widgets.data(), list.widgets.size() * sizeof(UiVertex));
+    Stream(GL_ARRAY_BUFFER, widgetBuffer_, widgetCapacity_, list.widgets.data(),
+           list.widgets.size() * sizeof(UiVertex));
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.widgets.size()));
     ++drawCalls_;
 }

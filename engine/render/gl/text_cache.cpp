@@ -11,7 +11,9 @@
 namespace engine {
 namespace {
 std::uint32_t Pack(const Rgba& c) {
-    auto b = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    auto b = [](float v) {
+        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
     return b(c.r) << 24 | b(c.g) << 16 | b(c.b) << 8 | b(c.a);
 }
 
@@ -26,11 +28,15 @@ std::uint64_t Key(std::string_view text, int size, std::uint32_t color) {
 constexpr int kPadding = 2;
 }  // namespace
 
-std::string TextCache::DefaultFontPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"; }
+std::string TextCache::DefaultFontPath() {
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+}
 
-TextCache::TextCache(const std::string& fontPath, int textureSize) : fontPath_(fontPath), textureSize_(textureSize) {
+TextCache::TextCache(const std::string& fontPath, int textureSize)
+    : fontPath_(fontPath), textureSize_(textureSize) {
     // TTF_Init and TTF_Quit count: every cache holds one start.
-    if (TTF_Init() != 0) throw std::runtime_error(std::string("SDL2_ttf cannot start: ") + TTF_GetError());
+    if (TTF_Init() != 0)
+        throw std::runtime_error(std::string("SDL2_ttf cannot start: ") + TTF_GetError());
     if (Font(32) == nullptr) {
         const std::string why = TTF_GetError();
         TTF_Quit();
@@ -38,9 +44,11 @@ TextCache::TextCache(const std::string& fontPath, int textureSize) : fontPath_(f
     }
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    std::vector<std::uint8_t> clear(static_cast<std::size_t>(textureSize_) * static_cast<std::size_t>(textureSize_) * 4, 0);
+    std::vector<std::uint8_t> clear(
+        static_cast<std::size_t>(textureSize_) * static_cast<std::size_t>(textureSize_) * 4, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textureSize_, textureSize_, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textureSize_, textureSize_, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, clear.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -99,7 +107,8 @@ TextImage TextCache::Text(std::string_view text, float size, const Rgba& color) 
 bool TextCache::Render(Entry& entry) {
     TTF_Font* font = Font(entry.pixelSize);
     if (font == nullptr) return false;
-    const SDL_Color fill{static_cast<Uint8>(entry.color >> 24), static_cast<Uint8>(entry.color >> 16),
+    const SDL_Color fill{static_cast<Uint8>(entry.color >> 24),
+                         static_cast<Uint8>(entry.color >> 16),
                          static_cast<Uint8>(entry.color >> 8), 255};
     // A light text gets a dark outline and a dark text a light one.
     const float luma = (0.3f * fill.r + 0.59f * fill.g + 0.11f * fill.b) / 255.0f;
@@ -152,10 +161,15 @@ bool TextCache::Render(Entry& entry) {
                 }
                 const std::uint8_t* q = ra + x * 4;
                 const float da = q[3] / 255.0f;
-                const float dst[4] = {q[0] / 255.0f * da, q[1] / 255.0f * da, q[2] / 255.0f * da, da};
-                std::uint8_t* o = &scratch_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+                const float dst[4] = {q[0] / 255.0f * da, q[1] / 255.0f * da, q[2] / 255.0f * da,
+                                      da};
+                std::uint8_t* o =
+                    &scratch_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                               static_cast<std::size_t>(x)) *
+                              4];
                 for (int c = 0; c < 4; ++c)
-                    o[c] = static_cast<std::uint8_t>(std::lround(std::clamp(src[c] + dst[c] * (1.0f - src[3]), 0.0f, 1.0f) * 255.0f));
+                    o[c] = static_cast<std::uint8_t>(std::lround(
+                        std::clamp(src[c] + dst[c] * (1.0f - src[3]), 0.0f, 1.0f) * 255.0f));
             }
         }
         const int x0 = shelfX_ + kPadding;

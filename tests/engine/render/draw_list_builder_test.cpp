@@ -69,7 +69,8 @@ protected:
     // The colour of every widget quad, in drawing order.
     static std::vector<Rgba> QuadColors(const DrawList& list) {
         std::vector<Rgba> out;
-        for (std::size_t i = 0; i < list.widgets.size(); i += 6) out.push_back(list.widgets[i].color);
+        for (std::size_t i = 0; i < list.widgets.size(); i += 6)
+            out.push_back(list.widgets[i].color);
         return out;
     }
 
@@ -104,7 +105,8 @@ TEST_F(DrawListBuilderTest, OneBatchPerMeshAndMaterialKindOpaqueFirst) {
     EXPECT_TRUE(list.batches[2].transparent);
     EXPECT_EQ(list.batches[2].count, 2u);
     EXPECT_EQ(list.instances.size(), 6u);
-    EXPECT_EQ(builder.RenderersSkipped(), 2) << "no mesh filter, and a mesh the library does not know";
+    EXPECT_EQ(builder.RenderersSkipped(), 2)
+        << "no mesh filter, and a mesh the library does not know";
     // Each instance carries its renderer's placement and colour.
     float xs = 0.0f;
     for (std::uint32_t i = 0; i < 3; ++i) {

@@ -23,20 +23,23 @@ float Pitch(const std::vector<float>& s, int rate) {
         }
     }
     if (crossings < 2) return 0.0f;
-    return static_cast<float>(crossings - 1) * static_cast<float>(rate) / static_cast<float>(last - first);
+    return static_cast<float>(crossings - 1) * static_cast<float>(rate) /
+           static_cast<float>(last - first);
 }
 
 TEST(GameSoundsTest, ACountOfKPlaysTheKthStepOfARisingMajorScale) {
     engine::Mixer mixer;
     BuildGameSounds(mixer);
-    const float ratios[] = {1.0f, 9.0f / 8.0f, 5.0f / 4.0f, 4.0f / 3.0f, 3.0f / 2.0f, 5.0f / 3.0f, 15.0f / 8.0f};
+    const float ratios[] = {1.0f,        9.0f / 8.0f, 5.0f / 4.0f, 4.0f / 3.0f,
+                            3.0f / 2.0f, 5.0f / 3.0f, 15.0f / 8.0f};
     float previous = 0.0f;
     for (int k = 1; k <= kCountNotes; ++k) {
         const auto* samples = mixer.Samples("note_" + std::to_string(k));
         ASSERT_NE(samples, nullptr) << "note_" << k;
         const float hz = Pitch(*samples, mixer.SampleRate());
         // Equal temperament lies within one percent of the just ratios of the major scale.
-        EXPECT_NEAR(hz / Pitch(*mixer.Samples("note_1"), mixer.SampleRate()) / ratios[k - 1], 1.0f, 0.01f)
+        EXPECT_NEAR(hz / Pitch(*mixer.Samples("note_1"), mixer.SampleRate()) / ratios[k - 1], 1.0f,
+                    0.01f)
             << "note_" << k;
         EXPECT_NEAR(hz, CountNoteHz(k), CountNoteHz(k) * 0.01f);
         EXPECT_GT(hz, previous);

@@ -95,8 +95,12 @@ void BM_BuildDrawList(benchmark::State& state) {
         allocations += bench::gAllocations - before;
         benchmark::DoNotOptimize(list.instances.data());
     }
+    double triangles = 0.0;
+    for (const engine::MeshBatch& b : list.batches)
+        triangles += static_cast<double>(meshes.At(b.mesh).indices.size() / 3 * b.count);
     state.counters["draw_calls"] = list.DrawCalls();
     state.counters["instances"] = static_cast<double>(list.instances.size());
+    state.counters["mesh_triangles"] = triangles;
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.SetLabel(level.name);
@@ -137,6 +141,28 @@ void BM_BuildAndSubmitDrawList(benchmark::State& state) {
     state.SetLabel(level.name + ", " + window->RendererName());
 }
 BENCHMARK(BM_BuildAndSubmitDrawList)->Unit(benchmark::kMicrosecond);
+
+// Submitting alone, the list built once: what the GL calls cost the calling thread. With Mesa's
+// llvmpipe this holds the driver's own vertex work, which a GPU does elsewhere.
+void BM_SubmitDrawList(benchmark::State& state) {
+    auto window = OpenWindow(state);
+    if (!window) return;
+    PlayedLevel level;
+    app::GameView view(*level.game, level.content->Ingredients());
+    engine::OffscreenTarget target(kWidth, kHeight);
+    target.Bind();
+    view.Build();
+    view.Submit(kWidth, kHeight);
+    glFinish();
+    for (auto _ : state) {
+        view.Submit(kWidth, kHeight);
+        state.PauseTiming();
+        glFinish();
+        state.ResumeTiming();
+    }
+    state.counters["draw_calls"] = view.DrawCalls();
+}
+BENCHMARK(BM_SubmitDrawList)->Unit(benchmark::kMicrosecond);
 
 // Whole frames as the window plays them: the game frame, the draw, and the GPU finishing it.
 void BM_FrameRate(benchmark::State& state) {

@@ -50,7 +50,7 @@ const Rgba kRail{0.32f, 0.33f, 0.38f};
 // turned so that their own +x is the way they carry.
 MeshData Belt(bool corner) {
     MeshData m;
-    m.Append(Painted(mesh::Box(Vec3(1.0f, 0.16f, 1.0f), corner ? 0.22f : 0.04f, 4), kRail, kKeep),
+    m.Append(Painted(mesh::Box(Vec3(1.0f, 0.16f, 1.0f), corner ? 0.22f : 0.0f, 3), kRail, kKeep),
              At(Vec3(0, -0.09f, 0)));
     // The chevrons run along the surface's own z, turned onto x.
     m.Append(Painted(mesh::Box(Vec3(0.78f, 0.02f, 1.0f), 0.0f), Rgba::White(), kBelt),
@@ -72,9 +72,9 @@ MeshData Carrot() {
 
 MeshData Eggplant() {
     MeshData m;
-    m.Append(Painted(mesh::Ellipsoid(Vec3(0.1f, 0.085f, 0.09f)), Rgba::White(), kTint),
+    m.Append(Painted(mesh::Ellipsoid(Vec3(0.1f, 0.085f, 0.09f), 12, 7), Rgba::White(), kTint),
              At(Vec3(0.04f, 0, 0)));
-    m.Append(Painted(mesh::Ellipsoid(Vec3(0.07f, 0.06f, 0.06f)), Rgba::White(), kTint),
+    m.Append(Painted(mesh::Ellipsoid(Vec3(0.07f, 0.06f, 0.06f), 10, 6), Rgba::White(), kTint),
              At(Vec3(-0.07f, 0.01f, 0)));
     m.Append(Painted(mesh::Cylinder(0.045f, 0.02f, 0.04f, 10), kDarkLeaf, kKeep),
              At(Vec3(-0.13f, 0.02f, 0)) * Turn(Vec3(0, 0, 1), 90.0f));
@@ -85,7 +85,7 @@ MeshData Eggplant() {
 
 MeshData Tomato() {
     MeshData m;
-    m.Append(Painted(mesh::Ellipsoid(Vec3(0.12f, 0.09f, 0.12f), 20, 12), Rgba::White(), kTint));
+    m.Append(Painted(mesh::Ellipsoid(Vec3(0.12f, 0.09f, 0.12f), 14, 8), Rgba::White(), kTint));
     // A five-pointed green calyx on top.
     std::vector<Vec2> star;
     for (int i = 0; i < 10; ++i) {
@@ -104,7 +104,7 @@ MeshData Pepper() {
     // A bell pepper from above: four lobes around a square, and a stem.
     for (int i = 0; i < 4; ++i) {
         const float a = engine::kPi * 0.5f * static_cast<float>(i) + engine::kPi * 0.25f;
-        m.Append(Painted(mesh::Ellipsoid(Vec3(0.07f, 0.085f, 0.07f), 12, 8), Rgba::White(), kTint),
+        m.Append(Painted(mesh::Ellipsoid(Vec3(0.07f, 0.085f, 0.07f), 9, 6), Rgba::White(), kTint),
                  At(Vec3(std::cos(a) * 0.055f, 0, std::sin(a) * 0.055f)));
     }
     m.Append(Painted(mesh::Cylinder(0.022f, 0.016f, 0.06f, 8), Rgba(0.45f, 0.3f, 0.12f), kKeep),
@@ -140,11 +140,11 @@ MeshData Lettuce() {
     // A rosette of ruffled leaves, wider than tall.
     for (int i = 0; i < 7; ++i) {
         const float a = 2.0f * engine::kPi * static_cast<float>(i) / 7.0f;
-        m.Append(Painted(mesh::Ellipsoid(Vec3(0.075f, 0.04f, 0.05f), 10, 6), Rgba::White(), kTint),
+        m.Append(Painted(mesh::Ellipsoid(Vec3(0.075f, 0.04f, 0.05f), 8, 5), Rgba::White(), kTint),
                  At(Vec3(std::cos(a) * 0.07f, 0, std::sin(a) * 0.07f), -a * engine::kRadToDeg));
     }
     m.Append(
-        Painted(mesh::Ellipsoid(Vec3(0.07f, 0.06f, 0.07f), 12, 8), Rgba(0.8f, 0.95f, 0.6f), kKeep),
+        Painted(mesh::Ellipsoid(Vec3(0.07f, 0.06f, 0.07f), 10, 6), Rgba(0.8f, 0.95f, 0.6f), kKeep),
         At(Vec3(0, 0.015f, 0)));
     return m;
 }
@@ -227,9 +227,9 @@ void BuildGameMeshes(engine::MeshLibrary& lib) {
     // A round plate that carries one ingredient.
     {
         MeshData m;
-        m.Append(Painted(mesh::Cylinder(0.3f, 0.33f, 0.06f, 24), Rgba::White(), kTint),
+        m.Append(Painted(mesh::Cylinder(0.3f, 0.33f, 0.06f, 18), Rgba::White(), kTint),
                  At(Vec3(0, 0.03f, 0)));
-        m.Append(Painted(mesh::Cylinder(0.25f, 0.25f, 0.01f, 24), Rgba(0.97f, 0.97f, 0.98f), kKeep),
+        m.Append(Painted(mesh::Cylinder(0.25f, 0.25f, 0.01f, 18), Rgba(0.97f, 0.97f, 0.98f), kKeep),
                  At(Vec3(0, 0.062f, 0)));
         AddMesh(lib, "carrier", std::move(m), true);
     }

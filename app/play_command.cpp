@@ -170,7 +170,7 @@ int RunPlay(const PlayOptions& options) {
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::cout << fmt::format(
-            "played {} levels in the window: {} frames, {:.1f} fps, {} draw calls a frame ({})\n",
+            "window: {} levels finished, {} frames, {:.1f} fps, {} draw calls a frame ({})\n",
             ends.count, frames, wall > 0.0 ? static_cast<double>(frames) / wall : 0.0,
             view.DrawCalls(), window->RendererName());
     } catch (const std::exception& e) {

@@ -1,5 +1,5 @@
 # Two commands for a fresh Debian 12 machine:
-#   make run    installs the packages, builds and runs the game
+#   make run    installs the packages, builds and opens the game's window (headless bot without a display)
 #   make test   installs the packages, builds and runs the tests
 BUILD_DIR ?= build
 ASAN_BUILD_DIR ?= build-asan
@@ -18,7 +18,7 @@ build: deps $(BUILD_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	./$(BUILD_DIR)/app/belt-bistro $(if $(RUN_ARGS),$(RUN_ARGS),autoplay)
+	./$(BUILD_DIR)/app/belt-bistro $(if $(RUN_ARGS),$(RUN_ARGS),play)
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)

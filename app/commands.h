@@ -49,3 +49,38 @@ struct NotificationsOptions {
 int RunNotifications(const NotificationsOptions& options);
 
 }  // namespace app
+
+namespace app {
+
+struct ScreenshotOptions {
+    std::string out;
+    std::optional<std::string> assets;
+    std::optional<int> level;  // index in the level list, as autoplay prints it
+    double seconds = 2.0;
+    bool bot = false;
+    std::optional<std::uint64_t> seed;
+    int width = 540;
+    int height = 960;
+};
+// Loads a level, plays `seconds` of game time, draws one frame off screen and writes it as a PNG.
+// Exit status 0 when written, 1 when no display or no file could be had, 2 on unusable assets.
+int RunScreenshot(const ScreenshotOptions& options);
+
+struct PlayOptions {
+    std::optional<std::string> assets;
+    std::optional<std::string> prefs;
+    std::optional<std::string> analytics;
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
+    bool mute = false;
+    bool bot = false;
+    std::optional<std::uint64_t> seed;
+    std::optional<int> levels;  // ends the run after that many levels
+};
+// Opens the window and plays. Without a display it says so on stderr and plays headless with the
+// autoplay bot instead (the default 10 levels unless `levels` is given). Exit status 0 when the
+// window was closed or the run ended, 2 on unusable assets.
+int RunPlay(const PlayOptions& options);
+
+}  // namespace app

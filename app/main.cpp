@@ -41,6 +41,35 @@ int main(int argc, char** argv) {
     CLI::App* reminders = app.add_subcommand("notifications", "List the reminders scheduled for when the player is away");
     reminders->add_option("--prefs", notifications.prefs, "Preferences file (default: the player's data folder)");
 
+    app::ScreenshotOptions screenshot;
+    CLI::App* shot = app.add_subcommand("screenshot", "Draw one frame of the game off screen and write it as a PNG");
+    shot->add_option("--out", screenshot.out, "PNG file to write")->required();
+    shot->add_option("--assets", screenshot.assets, "Assets folder (default: the game's assets/)");
+    shot->add_option("--level", screenshot.level, "Level to load, by its index in the level list (default: as the game starts)")
+        ->check(CLI::NonNegativeNumber);
+    shot->add_option("--seconds", screenshot.seconds, "Game seconds to play before the picture (default 2)")
+        ->check(CLI::Range(0.0, 3600.0));
+    shot->add_flag("--bot", screenshot.bot, "Let the autoplay bot play meanwhile");
+    shot->add_option("--seed", screenshot.seed, "Seed of the global random generator")
+        ->check(CLI::Validator(app::CheckSeed, "0..18446744073709551615"));
+    shot->add_option("--width", screenshot.width, "Picture width in pixels (default 540)")->check(CLI::Range(16, 8192));
+    shot->add_option("--height", screenshot.height, "Picture height in pixels (default 960)")->check(CLI::Range(16, 8192));
+
+    app::PlayOptions playWindow;
+    CLI::App* window = app.add_subcommand("play", "Open the window and play (the default command)");
+    window->add_option("--assets", playWindow.assets, "Assets folder (default: the game's assets/)");
+    window->add_option("--prefs", playWindow.prefs, "Preferences file (default: the player's data folder)");
+    window->add_option("--analytics", playWindow.analytics, "Analytics JSON-lines file (default: beside the preferences)");
+    window->add_option("--width", playWindow.width, "Window width (default 540)")->check(CLI::Range(16, 8192));
+    window->add_option("--height", playWindow.height, "Window height (default 960)")->check(CLI::Range(16, 8192));
+    window->add_flag("--fullscreen", playWindow.fullscreen, "Fill the screen");
+    window->add_flag("--mute", playWindow.mute, "No sound (the M key toggles it too)");
+    window->add_flag("--bot", playWindow.bot, "Let the autoplay bot play on screen");
+    window->add_option("--seed", playWindow.seed, "Seed of the global random generator")
+        ->check(CLI::Validator(app::CheckSeed, "0..18446744073709551615"));
+    window->add_option("--levels", playWindow.levels, "End the run after this many finished levels")
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()));
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -57,6 +86,8 @@ int main(int argc, char** argv) {
         return app::RunGuarded("generate-levels", [&] { return app::RunGenerateLevels(generate); });
     if (reminders->parsed())
         return app::RunGuarded("notifications", [&] { return app::RunNotifications(notifications); });
-    std::fputs(app.help().c_str(), stdout);
-    return 0;
+    if (shot->parsed())
+        return app::RunGuarded("screenshot", [&] { return app::RunScreenshot(screenshot); });
+    // No command plays in the window.
+    return app::RunGuarded("play", [&] { return app::RunPlay(playWindow); });
 }

@@ -10,6 +10,8 @@ packages=(
     libglm-dev libbullet-dev libsqlite3-dev sqlite3
     libtomlplusplus-dev nlohmann-json3-dev libfmt-dev libcli11-dev
     clang libclang-rt-dev llvm
+    libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libstb-dev libgles-dev libegl-dev
+    xvfb xauth libgl1-mesa-dri
 )
 
 missing=()

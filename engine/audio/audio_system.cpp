@@ -14,4 +14,9 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::
 
 AudioSystem::~AudioSystem() = default;
 
+void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
+    if (!backend) throw std::invalid_argument("AudioSystem: the backend must not be null");
+    backend_ = std::move(backend);
+}
+
 }  // namespace engine

@@ -16,6 +16,8 @@ public:
     ~AudioSystem() override;
 
     AudioBackend& Backend() const { return *backend_; }
+    // Replaces the backend (a window's mixer instead of the null backend of a headless run).
+    void SetBackend(std::unique_ptr<AudioBackend> backend);
     // The backend as a T, or null when it is another kind.
     template <typename T>
     T* BackendAs() const {

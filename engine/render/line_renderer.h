@@ -7,9 +7,13 @@
 
 namespace engine {
 
+class RenderWorld;
+
 // A line through world points, coloured along its length by a gradient.
 class LineRenderer : public Component {
 public:
+    ~LineRenderer() override;
+
     int PositionCount() const { return static_cast<int>(points_.size()); }
     // Growing keeps the existing points; new ones start at the origin.
     void SetPositionCount(int count) { points_.resize(count > 0 ? static_cast<std::size_t>(count) : 0); }
@@ -23,7 +27,13 @@ public:
     void SetWidthMultiplier(float w) { widthMultiplier_ = w; }
     float width = 0.1f;
 
+protected:
+    void OnActivate() override;
+    void OnDeactivate() override;
+
 private:
+    friend class RenderWorld;
+    RenderWorld* world_ = nullptr;
     std::vector<Vec3> points_;
     Gradient gradient_;
     float widthMultiplier_ = 1.0f;

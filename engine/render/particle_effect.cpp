@@ -2,6 +2,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/game_time.h"
+#include "engine/core/scene.h"
+#include "engine/render/render_world.h"
 
 #include <algorithm>
 #include <vector>
@@ -13,7 +15,15 @@ float NonNegative(float v) {
 }  // also turns NaN into 0
 }  // namespace
 
-ParticleEffect::~ParticleEffect() = default;
+ParticleEffect::~ParticleEffect() {
+    if (world_ != nullptr) world_->Remove(*this);
+}
+
+float ParticleEffect::Age() const {
+    if (emitting_) return emitted_;
+    const float emittedFor = loop ? emitted_ : std::min(emitted_, NonNegative(duration));
+    return emittedFor + NonNegative(startLifetime) - remaining_;
+}
 
 void ParticleEffect::Play(bool withChildren) {
     if (!withChildren) {
@@ -68,10 +78,12 @@ void ParticleEffect::Advance(float seconds) {
 }
 
 void ParticleEffect::OnActivate() {
+    if (RenderWorld* world = RenderWorld::Of(GetScene())) world->Add(*this);
     if (playOnActivate) PlaySelf();
 }
 
 void ParticleEffect::OnDeactivate() {
+    if (world_ != nullptr) world_->Remove(*this);
     emitting_ = false;
     alive_ = false;
     emitted_ = 0.0f;

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class RenderWorld;
+
 // A particle effect as data: when it emits and how long its particles live, so that play,
 // stop and the "stopped" notice behave as they will once a renderer draws it.
 //
@@ -39,6 +41,8 @@ public:
     bool IsPlaying() const { return emitting_; }
     // Emitting or still showing particles.
     bool IsAlive() const { return alive_; }
+    // Seconds since this play began (what a drawing backend places the particles by).
+    float Age() const;
 
 protected:
     void OnActivate() override;
@@ -46,6 +50,7 @@ protected:
     void OnUpdate() override;
 
 private:
+    friend class RenderWorld;
     void PlaySelf();
     void StopSelf(StopBehavior behavior);
     void Advance(float seconds);
@@ -54,6 +59,7 @@ private:
     float remaining_ = 0.0f;  // seconds the last particle has left, once emission ended
     bool emitting_ = false;
     bool alive_ = false;
+    RenderWorld* world_ = nullptr;
 };
 
 }  // namespace engine

@@ -164,7 +164,7 @@ GameObject* UiSystem::HitIn(const Transform& node, const Mat4& parentWorld, cons
     return const_cast<GameObject*>(&o);
 }
 
-GameObject* UiSystem::WidgetAt(Vec2 screen) const {
+const std::vector<Canvas*>& UiSystem::RootCanvases() const {
     drawOrder_.clear();
     for (Canvas* c : canvases_) {
         if (!c->IsRootCanvas()) continue;
@@ -173,6 +173,11 @@ GameObject* UiSystem::WidgetAt(Vec2 screen) const {
                                    [](int order, const Canvas* x) { return order < x->sortOrder; });
         drawOrder_.insert(at, c);
     }
+    return drawOrder_;
+}
+
+GameObject* UiSystem::WidgetAt(Vec2 screen) const {
+    RootCanvases();
     screenRect_ = Rect{Vec2(0.0f), Screen::Of(scene_).Size()};
     for (std::size_t i = drawOrder_.size(); i-- > 0;) {
         const Transform& root = drawOrder_[i]->GetTransform();

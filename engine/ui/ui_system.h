@@ -54,6 +54,9 @@ public:
     GameObject* WidgetAt(Vec2 screen) const;
     // The button a finger going down at the point would press, or null.
     Button* ButtonAt(Vec2 screen) const;
+    // The active root canvases, bottom first: the order they draw in (the list is reused by the
+    // next query).
+    const std::vector<Canvas*>& RootCanvases() const;
 
     // WidgetInput
     bool IsOverWidget(Vec2 screen) const override { return WidgetAt(screen) != nullptr; }

@@ -22,6 +22,7 @@
 #include "game/play/item_pop_up.h"
 #include "game/play/tank.h"
 #include "game/play/tank_pop_up_manager.h"
+#include "game/scene/belt_scroll.h"
 #include "game/utilities/pooled_particle_system.h"
 
 namespace game::scene {
@@ -94,6 +95,9 @@ void GameContent::BuildBlocks() {
                         belt.blockAngles = {straight, corner};
                         GameObject& model = AddModel(root, "Model", straight);
                         belt.meshFilter = model.GetComponent<engine::MeshFilter>();
+                        auto& scroll = model.AddComponent<BeltScroll>();
+                        scroll.renderer = model.GetComponent<engine::Renderer>();
+                        scroll.belts = belts;
                     }};
     spawnerTemplate = {
         "Spawner", [belts, straight, spawnerModel, liftModel](GameObject& root) {
@@ -215,15 +219,23 @@ void GameContent::BuildTank() {
                              auto& rect = root.AddComponent<engine::RectTransform>();
                              rect.SetSizeDelta({120.0f, 120.0f});
                              auto& popUp = root.AddComponent<ItemPopUp>();
-                             auto part = [&root](const char* name) -> GameObject& {
+                             auto part = [&root](const char* name, engine::Vec2 position,
+                                                 float size) -> GameObject& {
                                  GameObject& o = root.GetScene().CreateObject(name, &root.GetTransform());
-                                 o.AddComponent<engine::RectTransform>();
+                                 auto& r = o.AddComponent<engine::RectTransform>();
+                                 r.SetSizeDelta({size, size});
+                                 r.SetAnchoredPosition(position);
                                  return o;
                              };
-                             popUp.iconBackground = &part("Background").AddComponent<engine::Image>();
-                             popUp.iconImage = &part("Icon").AddComponent<engine::Image>();
-                             popUp.nbText = &part("Count").AddComponent<engine::TextLabel>();
-                             auto& check = part("Check").AddComponent<engine::Image>();
+                             auto& back = part("Background", {0.0f, 0.0f}, 130.0f).AddComponent<engine::Image>();
+                             back.sprite = engine::Sprite{"popup"};
+                             popUp.iconBackground = &back;
+                             popUp.iconImage = &part("Icon", {0.0f, 8.0f}, 96.0f).AddComponent<engine::Image>();
+                             auto& count = part("Count", {40.0f, -42.0f}, 70.0f).AddComponent<engine::TextLabel>();
+                             count.color = engine::Rgba::White();
+                             count.fontSize = 54.0f;
+                             popUp.nbText = &count;
+                             auto& check = part("Check", {42.0f, 42.0f}, 64.0f).AddComponent<engine::Image>();
                              check.sprite = engine::Sprite{"check_mark"};
                              popUp.checkMark = &check;
                          }};

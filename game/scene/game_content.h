@@ -64,6 +64,7 @@ public:
 
     const engine::Mesh straightBelt{"belt_straight"};
     const engine::Mesh cornerBelt{"belt_corner"};
+    const engine::Mesh tableTop{"table"};
 
 private:
     void BuildBlocks();

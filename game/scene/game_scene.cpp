@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/camera_rig.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/mesh_filter.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
@@ -181,6 +182,7 @@ void GameScene::BuildWorld(content::AssetDatabase& assets, GameContent& content,
 
     GameObject& table = scene.CreateObject("Table");
     table.GetTransform().SetPosition(Vec3(0.0f, -0.3f, 0.0f));
+    table.AddComponent<engine::MeshFilter>().SetMesh(&content.tableTop);
     table.AddComponent<engine::Renderer>().SetColor(engine::Rgba(0.85f, 0.7f, 0.5f));
     table.AddComponent<TablePlacement>();
 
@@ -205,13 +207,18 @@ void GameScene::BuildWidgets() {
     // Move counter, top left.
     GameObject& moves = Widget(scene, canvas, "MoveCounter", {0.0f, 1.0f}, {160.0f, -160.0f}, {220.0f, 220.0f});
     auto& moveBack = moves.AddComponent<engine::Image>();
+    moveBack.sprite = engine::Sprite{"badge"};
     moveBack.raycastTarget = false;
     auto& counter = moves.AddComponent<MoveCounter>();
     counter.imgBackCount = &moveBack;
     counter.moveText = &Widget(scene, moves, "Count", {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 120.0f})
                             .AddComponent<engine::TextLabel>();
+    counter.moveText->color = engine::Rgba::White();
+    counter.moveText->fontSize = 96.0f;
     GameObject& levelName = Widget(scene, canvas, "LevelName", {0.5f, 1.0f}, {0.0f, -80.0f}, {600.0f, 80.0f});
-    levelName.AddComponent<engine::TextLabel>();
+    auto& levelLabel = levelName.AddComponent<engine::TextLabel>();
+    levelLabel.color = engine::Rgba(0.3f, 0.2f, 0.12f);
+    levelLabel.fontSize = 52.0f;
     levelName.AddComponent<DebugLevelName>();
 
     // The in-game restart button, top right, clear of the board.
@@ -234,6 +241,8 @@ void GameScene::BuildWidgets() {
     linkCount.spritesBack = {engine::Sprite{"count_short"}, engine::Sprite{"count_ok"}, engine::Sprite{"count_super"}};
     linkCount.textCount = &Widget(scene, linkCountObject, "Number", {0.5f, 0.5f}, {0.0f, 0.0f}, {120.0f, 100.0f})
                                .AddComponent<engine::TextLabel>();
+    linkCount.textCount->color = engine::Rgba::White();
+    linkCount.textCount->fontSize = 72.0f;
     linkCount.audioSource = &linkCountObject.AddComponent<engine::AudioSource>();
     for (int i = 1; i <= 7; ++i) {
         clips_.push_back(std::make_unique<engine::AudioClip>(engine::AudioClip{"note_" + std::to_string(i), 0.3f}));
@@ -243,13 +252,20 @@ void GameScene::BuildWidgets() {
 
     GameObject& sliderObject = Widget(scene, canvas, "SuperLinkSlider", {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
     auto& slider = sliderObject.AddComponent<SuperLinkSlider>();
-    GameObject& sliderBack = Widget(scene, sliderObject, "Back", {0.5f, 0.5f}, {0.0f, 0.0f}, {1080.0f, 1920.0f});
+    // The backdrop hangs below the mask: a light wash of the link's colour that rises with it.
+    auto& wash = sliderObject.AddComponent<engine::CanvasGroup>();
+    wash.alpha = 0.12f;
+    wash.blocksRaycasts = false;
+    wash.interactable = false;
+    GameObject& mask = Widget(scene, sliderObject, "TopMask", {0.0f, 0.0f}, {540.0f, 960.0f}, {1080.0f, 40.0f});
+    slider.topMask = &mask;
+    GameObject& sliderBack = Widget(scene, mask, "Back", {0.5f, 0.5f}, {0.0f, 0.0f}, {4000.0f, 4000.0f});
+    sliderBack.GetComponent<engine::RectTransform>()->SetPivot({0.5f, 1.0f});
     auto& backImage = sliderBack.AddComponent<engine::Image>();
+    backImage.sprite = engine::Sprite{"link_wash"};
     backImage.raycastTarget = false;
     backImage.color = engine::Rgba(1, 1, 1, 0.0f);
     slider.imageBack = &backImage;
-    GameObject& mask = Widget(scene, sliderObject, "TopMask", {0.0f, 0.0f}, {540.0f, 960.0f}, {1080.0f, 40.0f});
-    slider.topMask = &mask;
     player_->linkSlider = &slider;
 
     GameObject& praise = Widget(scene, canvas, "Praise", {0.5f, 0.6f}, {0.0f, 0.0f}, {600.0f, 300.0f});
@@ -264,6 +280,10 @@ void GameScene::BuildWidgets() {
 
     // End of level: restart, continue and go-home, shown only after a level ends.
     GameObject& endScreen = Widget(scene, canvas, "EndScreen", {0.5f, 0.5f}, {0.0f, 0.0f}, {800.0f, 900.0f});
+    auto& endPanel = endScreen.AddComponent<engine::Image>();
+    endPanel.sprite = engine::Sprite{"panel"};
+    endPanel.color = engine::Rgba(1.0f, 1.0f, 1.0f, 0.94f);
+    endPanel.raycastTarget = false;
     GameObject* o = nullptr;
     endContinue_ = &MakeButton(scene, endScreen, "Continue", {0.5f, 0.5f}, {0.0f, 200.0f}, o);
     o->AddComponent<EndGameContinueButton>();

@@ -1,0 +1,21 @@
+#include "game/scene/belt_scroll.h"
+
+#include "engine/core/game_time.h"
+#include "engine/render/renderer.h"
+#include "game/flow/block_setting.h"
+
+#include <cmath>
+
+namespace game::scene {
+
+void BeltScroll::OnUpdate() {
+    engine::Renderer* r = renderer.Get();
+    if (r == nullptr || belts == nullptr) return;
+    // One texture unit is one cell; the offset runs against the belt so the pattern moves along it.
+    engine::Vec2 offset = r->TextureOffset();
+    offset.x =
+        std::fmod(offset.x - Time().deltaTime * belts->Force() * belts->Acceleration(), 1.0f);
+    r->SetTextureOffset(offset);
+}
+
+}  // namespace game::scene

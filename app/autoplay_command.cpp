@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "app/command_line.h"
+#include "app/game_setup.h"
 
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
@@ -49,24 +50,12 @@ std::string DefaultAnalyticsPath() {
 }
 
 int RunAutoplay(const AutoplayOptions& options) {
-    if (!PathGiven(options.assets, "--assets") || !PathGiven(options.prefs, "--prefs") ||
-        !PathGiven(options.analytics, "--analytics")) {
+    if (!PathGiven(options.prefs, "--prefs") || !PathGiven(options.analytics, "--analytics"))
         return kExitUnusable;
-    }
-    const std::string dir = options.assets.value_or(DefaultAssetsDir());
-    if (!AssetsFolderUsable(dir)) return kExitUnusable;
     game::content::AssetDatabase assets;
-    for (const auto& error : assets.LoadAll(dir)) std::cerr << "error: " << error.ToString() << "\n";
-    if (assets.MainLevels().Count() == 0) {
-        std::cerr << "error: " << dir << " has no playable level in its level list\n";
-        return kExitUnusable;
-    }
-    game::BlockSetting* belts = assets.MainLevels().GetLevelData(0)->GetBlockSetting();
-    if (belts == nullptr) {
-        std::cerr << "error: level '" << assets.MainLevels().GetLevelData(0)->Name()
-                  << "' has no belt settings\n";
-        return kExitUnusable;
-    }
+    game::BlockSetting* belts = LoadPlayableAssets(options.assets, assets);
+    if (belts == nullptr) return kExitUnusable;
+    const std::string dir = options.assets.value_or(DefaultAssetsDir());
 
     // Info lines (level loads) would interleave with the results on a terminal; keep warnings.
     // A line repeated frame after frame (an ingredient cap reached) is shown once with a count.

@@ -4,6 +4,7 @@
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
 #include "engine/physics/bullet_math.h"
+#include "engine/physics/bullet_memory.h"
 #include "engine/physics/physics_world.h"
 
 #include <cmath>
@@ -21,8 +22,10 @@ bool ValidMaterial(float value) {
     return std::isfinite(value) && value >= 0.0f;
 }
 
-// Bullet keeps one sleep delay for the whole process (two seconds unless told otherwise).
-[[maybe_unused]] const bool kSleepDelaySet = (gDeactivationTime = RigidBody::kSleepDelay, true);
+// Bullet's memory and its sleep delay (two seconds unless told otherwise) are set for the whole
+// process, before main: this file is part of every program that simulates.
+[[maybe_unused]] const bool kBulletSet =
+    (gDeactivationTime = RigidBody::kSleepDelay, InstallBulletMemory());
 }  // namespace
 
 RigidBody::RigidBody() : compound_(std::make_unique<btCompoundShape>(false)) {
@@ -38,6 +41,7 @@ RigidBody::RigidBody() : compound_(std::make_unique<btCompoundShape>(false)) {
     body_ = std::make_unique<btRigidBody>(info);
     body_->setUserPointer(this);
     body_->setUserIndex(kTagBody);
+    colliders_.reserve(4);  // joining and leaving the world never allocates for the usual few
     ApplyMassProperties();
 }
 

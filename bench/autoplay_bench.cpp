@@ -1,50 +1,65 @@
-// A minute of the shipped game played headless by the bot through the touch input.
+// A minute of the shipped game played headless by the bot through the touch input: the first
+// minute from start-up, and a minute of play after a minute that warmed the pools up.
 
-#include "engine/log/log.h"
-#include "engine/prefs/prefs.h"
-#include "engine/random/random.h"
-#include "game/content/asset_database.h"
-#include "game/flow/level_data.h"
-#include "game/flow/process_state.h"
-#include "game/scene/autoplay_bot.h"
-#include "game/scene/game_content.h"
-#include "game/scene/game_scene.h"
+#include "bot_play.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-void BM_BotPlaysOneMinute(benchmark::State& state) {
-    engine::log::SetSink([](engine::log::Level, std::string_view) {});
+constexpr int kMinute = 60 * 60;
+
+void Report(benchmark::State& state, const bench::BotPlay& play) {
+    const auto frames = static_cast<double>(play.frames);
+    state.counters["allocs_per_frame"] = static_cast<double>(play.allocations) / frames;
+    state.counters["allocs_per_frame_outside_loads"] =
+        static_cast<double>(play.playAllocations) /
+        static_cast<double>(play.frames - play.loadFrames);
+    state.counters["level_loads"] = static_cast<double>(play.loadFrames);
+    state.counters["tank_bodies"] = static_cast<double>(play.tankBodies) / frames;
+    state.counters["awake_tank_bodies"] = static_cast<double>(play.awakeTankBodies) / frames;
+}
+
+void Rates(benchmark::State& state) {
+    const double frames = static_cast<double>(kMinute) * static_cast<double>(state.iterations());
+    state.counters["x_real_time"] = benchmark::Counter(frames / 60.0, benchmark::Counter::kIsRate);
+    state.counters["us_per_frame"] =
+        benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Times a minute of play; with `warm`, after an untimed minute (pools and buffers at their
+// working size, as in any later minute of a session).
+void PlayMinute(benchmark::State& state, bool warm) {
     for (auto _ : state) {
         state.PauseTiming();
-        engine::Prefs::OpenInMemory();
-        engine::Random::Seed(1);
-        game::content::AssetDatabase assets;
-        assets.LoadAll(BELT_BENCH_ASSETS_DIR);
-        auto content = std::make_unique<game::scene::GameContent>(assets.MainLevels().GetLevelData(0)->GetBlockSetting());
-        auto scene = std::make_unique<game::scene::GameScene>(assets, *content);
-        game::scene::AutoplayBot bot(*scene);
-        scene->Start();
-        state.ResumeTiming();
-        for (int frame = 0; frame < 60 * 60; ++frame) {
-            bot.Think();
-            scene->Scene().Frame(1.0f / 60.0f);
+        {
+            bench::BotPlay play;
+            if (warm)
+                for (int frame = 0; frame < kMinute; ++frame) play.Frame();
+            play.ResetCounts();
+            state.ResumeTiming();
+            for (int frame = 0; frame < kMinute; ++frame) {
+                play.Frame();
+                play.CountTankBodies();  // well under a microsecond
+            }
+            state.PauseTiming();
+            Report(state, play);
+            state.counters["levels_finished"] = play.Bot().FinishedLevels();
         }
-        state.PauseTiming();
-        state.counters["levels_finished"] = bot.FinishedLevels();
-        scene.reset();
-        game::ProcessStateReset::ResetAll();
         state.ResumeTiming();
     }
-    state.counters["frames_per_wall_second"] =
-        benchmark::Counter(3600.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["us_per_frame"] = benchmark::Counter(
-        3600.0 * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    engine::log::SetSink(nullptr);
+    Rates(state);
+}
+
+void BM_BotPlaysOneMinute(benchmark::State& state) {
+    PlayMinute(state, false);
 }
 BENCHMARK(BM_BotPlaysOneMinute)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BotPlaysAWarmMinute(benchmark::State& state) {
+    PlayMinute(state, true);
+}
+BENCHMARK(BM_BotPlaysAWarmMinute)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

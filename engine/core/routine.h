@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/block_pool.h"
 #include "engine/core/coroutine.h"
 
 #include <cstdint>
@@ -46,6 +47,10 @@ public:
         double wakeTime = 0.0;
         std::uint64_t wakeFrame = 0;
         std::exception_ptr error;
+
+        // Frames come from a pool: routines start and end all through play.
+        static void* operator new(std::size_t size) { return BlockPool::RoutineFrames().Allocate(size); }
+        static void operator delete(void* frame) noexcept { BlockPool::RoutineFrames().Release(frame); }
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         coro::suspend_always initial_suspend() noexcept { return {}; }

@@ -4,6 +4,7 @@
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
 #include "engine/physics/bullet_math.h"
+#include "engine/physics/bullet_memory.h"
 #include "engine/physics/physics_world.h"
 
 #include <cmath>
@@ -13,13 +14,18 @@ namespace engine {
 using namespace physics_detail;
 
 namespace {
-// Below these speeds (units and radians per second) for two seconds a body falls asleep.
-constexpr float kSleepLinear = 0.1f;
-constexpr float kSleepAngular = 0.1f;
-
 bool Finite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
+
+bool ValidMaterial(float value) {
+    return std::isfinite(value) && value >= 0.0f;
+}
+
+// Bullet's memory and its sleep delay (two seconds unless told otherwise) are set for the whole
+// process, before main: this file is part of every program that simulates.
+[[maybe_unused]] const bool kBulletSet =
+    (gDeactivationTime = RigidBody::kSleepDelay, InstallBulletMemory());
 }  // namespace
 
 RigidBody::RigidBody() : compound_(std::make_unique<btCompoundShape>(false)) {
@@ -27,11 +33,15 @@ RigidBody::RigidBody() : compound_(std::make_unique<btCompoundShape>(false)) {
                                                   btVector3(0, 0, 0));
     info.m_linearDamping = drag_;
     info.m_angularDamping = angularDrag_;
-    info.m_linearSleepingThreshold = kSleepLinear;
-    info.m_angularSleepingThreshold = kSleepAngular;
+    info.m_linearSleepingThreshold = sleepLinear_;
+    info.m_angularSleepingThreshold = sleepAngular_;
+    info.m_friction = friction_;
+    info.m_rollingFriction = rollingFriction_;
+    info.m_spinningFriction = spinningFriction_;
     body_ = std::make_unique<btRigidBody>(info);
     body_->setUserPointer(this);
     body_->setUserIndex(kTagBody);
+    colliders_.reserve(4);  // joining and leaving the world never allocates for the usual few
     ApplyMassProperties();
 }
 
@@ -59,6 +69,31 @@ void RigidBody::SetAngularDrag(float drag) {
     if (!std::isfinite(drag)) return;
     angularDrag_ = std::max(drag, 0.0f);
     body_->setDamping(drag_, angularDrag_);
+}
+
+void RigidBody::SetFriction(float friction) {
+    if (!ValidMaterial(friction)) return;
+    friction_ = friction;
+    body_->setFriction(friction_);
+}
+
+void RigidBody::SetRollingFriction(float friction) {
+    if (!ValidMaterial(friction)) return;
+    rollingFriction_ = friction;
+    body_->setRollingFriction(rollingFriction_);
+}
+
+void RigidBody::SetSpinningFriction(float friction) {
+    if (!ValidMaterial(friction)) return;
+    spinningFriction_ = friction;
+    body_->setSpinningFriction(spinningFriction_);
+}
+
+void RigidBody::SetSleepThresholds(float linear, float angular) {
+    if (!ValidMaterial(linear) || !ValidMaterial(angular)) return;
+    sleepLinear_ = linear;
+    sleepAngular_ = angular;
+    body_->setSleepingThresholds(sleepLinear_, sleepAngular_);
 }
 
 Vec3 RigidBody::Velocity() const {

@@ -64,6 +64,28 @@ public:
     float AngularDrag() const { return angularDrag_; }
     void SetAngularDrag(float drag);
 
+    // Contact material of the body's solid colliders (0 or more; anything else is ignored).
+    // Friction resists sliding; rolling friction resists rolling, and spinning friction turning
+    // about the contact normal, both in proportion to how hard the body presses on what it
+    // touches. A ball needs the last two to stop, as friction alone never stops it rolling or
+    // spinning in place. A contact combines both sides' friction by product, and one side's
+    // rolling or spinning friction with the other side's friction (static colliders have a
+    // friction of 0.5 and no rolling or spinning friction).
+    float Friction() const { return friction_; }
+    void SetFriction(float friction);
+    float RollingFriction() const { return rollingFriction_; }
+    void SetRollingFriction(float friction);
+    float SpinningFriction() const { return spinningFriction_; }
+    void SetSpinningFriction(float friction);
+
+    // A body slower than both thresholds (units and radians per second) for kSleepDelay falls
+    // asleep, together with everything it touches once they are all that slow. A sleeping body
+    // costs nothing in a step and wakes when something moving touches it or code moves it.
+    static constexpr float kSleepDelay = 0.4f;
+    float SleepLinearThreshold() const { return sleepLinear_; }
+    float SleepAngularThreshold() const { return sleepAngular_; }
+    void SetSleepThresholds(float linear, float angular);
+
     Vec3 Velocity() const;
     // Frozen axes keep a zero velocity. Setting a non-zero velocity wakes the body.
     void SetVelocity(const Vec3& velocity);
@@ -117,6 +139,11 @@ private:
     float mass_ = 1.0f;
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;
+    float friction_ = 0.5f;
+    float rollingFriction_ = 0.0f;
+    float spinningFriction_ = 0.0f;
+    float sleepLinear_ = 0.1f;
+    float sleepAngular_ = 0.1f;
     RigidBodyConstraints constraints_ = RigidBodyConstraints::None;
     int syncedLayer_ = -1;
     bool kinematic_ = false;

@@ -55,7 +55,8 @@ void AutoplayBot::OnLoad(LevelData*) {
     levelStart_ = game_.Scene().Time().time;
     awaitingLoad_ = false;
     links_ = 0;
-    plan_ = {};
+    plan_.chain.clear();
+    plan_.next = 0;
     idleSince_ = -1.0;
     cooldownUntil_ = levelStart_ + 0.5;
 }
@@ -90,37 +91,40 @@ bool AutoplayBot::ScreenPoint(const Item& item, engine::Vec2& out) const {
     return ui == nullptr || !ui->IsOverWidget(out);
 }
 
-std::vector<Item*> AutoplayBot::Touchable() const {
-    std::vector<Item*> out;
+void AutoplayBot::FindTouchable() {
+    touchable_.clear();
     const SpawningManager* spawning = SpawningManager::Instance();
-    if (spawning == nullptr) return out;
+    if (spawning == nullptr) return;
     for (const auto& ref : spawning->GetItemList()) {
         Item* item = ref.Get();
         if (item == nullptr || !item->Object().ActiveInHierarchy() || item->inTank || item->followAttach) continue;
         if (item->Object().Layer() != engine::layers::Item || !item->attach) continue;
         if (!item->linkCollider || !item->linkCollider->IsActiveAndEnabled()) continue;
         engine::Vec2 screen;
-        if (ScreenPoint(*item, screen)) out.push_back(item);
+        if (ScreenPoint(*item, screen)) touchable_.push_back(item);
     }
-    return out;
 }
 
 bool AutoplayBot::PlanLink() {
-    const std::vector<Item*> items = Touchable();
+    FindTouchable();
+    const std::vector<Item*>& items = touchable_;
     if (items.empty()) return false;
-    std::vector<ItemType> needed;
+    std::vector<ItemType>& needed = needed_;
+    needed.clear();
     if (const RecipeManager* recipes = RecipeManager::Instance())
         for (const auto& ref : recipes->tanks)
             if (const Tank* tank = ref.Get(); tank != nullptr && !tank->IsCompleted()) needed.push_back(tank->tankType);
     const LevelData* level = SpawningManager::Instance() != nullptr ? SpawningManager::Instance()->levelData : nullptr;
     const int minLink = level != nullptr ? level->MinLink() : 2;
 
-    std::vector<Item*> best;
+    std::vector<Item*>& best = best_;
+    best.clear();
     int bestScore = std::numeric_limits<int>::min();
     bool bestNeeded = false;
     int ties = 0;
     for (Item* start : items) {
-        std::vector<Item*> chain{start};
+        std::vector<Item*>& chain = chain_;
+        chain.assign(1, start);
         ItemType reference = start->itemType;
         for (;;) {
             Item* nearest = nullptr;
@@ -163,7 +167,8 @@ bool AutoplayBot::PlanLink() {
         if (now - idleSince_ < 4.0) return false;
     }
     idleSince_ = -1.0;
-    plan_ = {};
+    plan_.chain.clear();
+    plan_.next = 0;
     for (Item* item : best) plan_.chain.emplace_back(item);
     return true;
 }

@@ -4,11 +4,13 @@
 #include "engine/core/subscription.h"
 #include "engine/math/math.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace game {
+enum class ItemType : std::int32_t;
 class Item;
 class LevelController;
 class LevelData;
@@ -68,10 +70,16 @@ private:
     void Finish(LevelData* level, bool won);
     bool PlanLink();
     bool ScreenPoint(const Item& item, engine::Vec2& out) const;
-    std::vector<Item*> Touchable() const;
+    // Fills touchable_.
+    void FindTouchable();
 
     GameScene& game_;
     Plan plan_;
+    // Planning buffers, kept from frame to frame so that thinking never allocates.
+    std::vector<Item*> touchable_;
+    std::vector<ItemType> needed_;
+    std::vector<Item*> chain_;
+    std::vector<Item*> best_;
     bool fingerDown_ = false;
     double cooldownUntil_ = 0.0;
     double idleSince_ = -1.0;

@@ -164,6 +164,14 @@ void GameContent::BuildItems() {
                 auto& body = root.AddComponent<engine::RigidBody>();
                 body.SetKinematic(true);
                 body.SetMass(0.2f);
+                // In a tank: a vegetable rolls and spins a little on landing, then settles and
+                // sleeps within about a second, as a real one would.
+                body.SetDrag(0.1f);
+                body.SetAngularDrag(0.5f);
+                body.SetFriction(0.8f);
+                body.SetRollingFriction(0.05f);
+                body.SetSpinningFriction(0.05f);
+                body.SetSleepThresholds(0.12f, 0.3f);
                 auto& link = root.AddComponent<engine::SphereCollider>();
                 link.SetRadius(0.13f);  // 0.39 at the board scale of 3
                 link.SetTrigger(true);

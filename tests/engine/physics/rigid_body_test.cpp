@@ -1,6 +1,8 @@
 #include "physics_scene.h"
 
+#include "engine/core/block_pool.h"
 #include "engine/math/math.h"
+#include "engine/physics/bullet_memory.h"
 
 #include <cstring>
 
@@ -67,6 +69,43 @@ TEST_F(RigidBodyTest, FallingBodyComesToRestOnAStaticBox) {
     EXPECT_NEAR(PositionOf(crate).y, 0.25f, 0.02f);
     EXPECT_NEAR(PositionOf(crate).x, 0.0f, 1e-3f);
     EXPECT_LT(glm::length(body.Velocity()), 0.05f);
+}
+
+// As pooled ingredients do: kinematic on the board, dynamic with a solid collider in a tank,
+// then despawned and taken again.
+TEST_F(RigidBodyTest, BodiesLeavingAndReenteringTheWorldReuseBulletsMemory) {
+    Wall("floor", Vec3(0, -0.5f, 0), Vec3(8, 1, 8));
+    std::vector<engine::GameObject*> balls;
+    std::vector<engine::SphereCollider*> solids;
+    for (int i = 0; i < 12; ++i) {
+        engine::GameObject& ball = Object("ball", Vec3(-3.0f + 0.6f * i, 0.3f, 0));
+        solids.push_back(&Sphere(ball, 0.25f));
+        Body(ball);
+        balls.push_back(&ball);
+    }
+    auto cycle = [&] {
+        for (std::size_t i = 0; i < balls.size(); ++i) {
+            auto* body = balls[i]->GetComponent<engine::RigidBody>();
+            body->SetKinematic(true);
+            solids[i]->SetEnabled(false);
+        }
+        scene.Advance(0.1f, 50.0f);
+        for (std::size_t i = 0; i < balls.size(); ++i) {
+            balls[i]->GetComponent<engine::RigidBody>()->SetKinematic(false);
+            solids[i]->SetEnabled(true);
+            if (i % 3 == 0) balls[i]->SetActive(false);
+        }
+        scene.Advance(0.1f, 50.0f);
+        for (std::size_t i = 0; i < balls.size(); i += 3) balls[i]->SetActive(true);
+        scene.Advance(0.3f, 50.0f);
+    };
+    cycle();
+    engine::BlockPool& memory = engine::physics_detail::BulletMemory();
+    const std::size_t slabs = memory.SlabCount();
+    const std::size_t live = memory.LiveCount();
+    for (int round = 0; round < 20; ++round) cycle();
+    EXPECT_EQ(memory.SlabCount(), slabs) << "proxies and tree nodes are reused";
+    EXPECT_EQ(memory.LiveCount(), live) << "and every one freed goes back";
 }
 
 TEST_F(RigidBodyTest, BodiesDroppedIntoAContainerRestInsideIt) {

@@ -1,0 +1,105 @@
+#pragma once
+
+// The shipped game played headless by the bot, as `belt-bistro autoplay` plays it, with what the
+// benchmarks count while it plays.
+
+#include "engine/core/callback.h"
+#include "engine/core/game_object.h"
+#include "engine/log/log.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/prefs/prefs.h"
+#include "engine/random/random.h"
+#include "game/board/item.h"
+#include "game/board/spawning_manager.h"
+#include "game/content/asset_database.h"
+#include "game/flow/level_data.h"
+#include "game/flow/level_loader.h"
+#include "game/flow/process_state.h"
+#include "game/scene/autoplay_bot.h"
+#include "game/scene/game_content.h"
+#include "game/scene/game_scene.h"
+
+#include "allocation_counter.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace bench {
+
+class BotPlay {
+public:
+    explicit BotPlay(unsigned seed = 1) {
+        engine::log::SetSink([](engine::log::Level, std::string_view) {});
+        engine::Prefs::OpenInMemory();
+        engine::Random::Seed(seed);
+        assets_.LoadAll(BELT_BENCH_ASSETS_DIR);
+        content_ = std::make_unique<game::scene::GameContent>(
+            assets_.MainLevels().GetLevelData(0)->GetBlockSetting());
+        scene_ = std::make_unique<game::scene::GameScene>(assets_, *content_);
+        bot_ = std::make_unique<game::scene::AutoplayBot>(*scene_);
+        game::LevelLoader::OnLoadLevelData.Add(LoadListener());
+        scene_->Start();
+    }
+    ~BotPlay() {
+        game::LevelLoader::OnLoadLevelData.Remove(LoadListener());
+        bot_.reset();
+        scene_.reset();
+        game::ProcessStateReset::ResetAll();
+        engine::log::SetSink(nullptr);
+    }
+    BotPlay(const BotPlay&) = delete;
+    BotPlay& operator=(const BotPlay&) = delete;
+
+    // One frame of 1/60 s, the bot's thinking included; counts what it allocated.
+    void Frame() {
+        loaded_ = false;
+        const std::uint64_t before = gAllocations;
+        bot_->Think();
+        scene_->Scene().Frame(1.0f / 60.0f);
+        const std::uint64_t made = gAllocations - before;
+        ++frames;
+        allocations += made;
+        if (loaded_) {
+            ++loadFrames;
+        } else {
+            playAllocations += made;
+        }
+    }
+    // Tank ingredients now, and how many of them are awake.
+    void CountTankBodies() {
+        for (const auto& ref : game::SpawningManager::Instance()->GetItemList()) {
+            const game::Item* item = ref.Get();
+            if (item == nullptr || !item->inTank || !item->Object().ActiveInHierarchy()) continue;
+            ++tankBodies;
+            if (!item->rb->IsSleeping()) ++awakeTankBodies;
+        }
+    }
+    void ResetCounts() {
+        frames = loadFrames = allocations = playAllocations = tankBodies = awakeTankBodies = 0;
+    }
+
+    game::scene::AutoplayBot& Bot() { return *bot_; }
+    engine::Scene& Scene() { return scene_->Scene(); }
+
+    // Counts since the last ResetCounts.
+    std::uint64_t frames = 0;
+    std::uint64_t loadFrames = 0;  // frames in which a level loaded
+    std::uint64_t allocations = 0;
+    std::uint64_t playAllocations = 0;  // in the other frames
+    std::uint64_t tankBodies = 0;
+    std::uint64_t awakeTankBodies = 0;
+
+private:
+    void OnLoad(game::LevelData*) { loaded_ = true; }
+    engine::Callback<void(game::LevelData*)> LoadListener() {
+        return engine::Callback<void(game::LevelData*)>::Bind<&BotPlay::OnLoad>(this);
+    }
+
+    game::content::AssetDatabase assets_;
+    std::unique_ptr<game::scene::GameContent> content_;
+    std::unique_ptr<game::scene::GameScene> scene_;
+    std::unique_ptr<game::scene::AutoplayBot> bot_;
+    bool loaded_ = false;
+};
+
+}  // namespace bench

@@ -33,6 +33,17 @@ int main(int argc, char** argv) {
     gen->add_option("--seed", generate.seed, "Seed for a reproducible run (default: the clock)");
     gen->add_flag("--dry-run", generate.dryRun, "Print what would change and write nothing");
 
+    app::SimulateOptions simulate;
+    CLI::App* sim = app.add_subcommand("simulate", "Play levels many times with the bot and measure how hard they are");
+    sim->add_option("--assets", simulate.assets, "Assets folder (default: the game's assets/)");
+    sim->add_option("--levels", simulate.levels, "Comma-separated level names or list indexes, or all (default)");
+    sim->add_option("--runs", simulate.runs, "Plays of each level (default 50)")->check(CLI::Range(1, 1000000));
+    sim->add_option("--jobs", simulate.jobs, "Worker processes (default: the number of cores)")->check(CLI::Range(1, 4096));
+    sim->add_option("--seed", simulate.seed, "Seed the runs' own seeds derive from (default 1)");
+    sim->add_flag("--json", simulate.json, "A JSON summary instead of the table");
+    sim->add_option("--plot", simulate.plot, "Also write an SVG chart of the win rates to this file");
+    sim->add_option("--skill", simulate.skill, "careful (default), average or careless, then ,key=value overrides");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -44,6 +55,7 @@ int main(int argc, char** argv) {
     if (check->parsed()) return app::RunCheckLevels(checkLevels);
     if (play->parsed()) return app::RunAutoplay(autoplay);
     if (gen->parsed()) return app::RunGenerateLevels(generate);
+    if (sim->parsed()) return app::RunSimulate(simulate);
     std::fputs(app.help().c_str(), stdout);
     return 0;
 }

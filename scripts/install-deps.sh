@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libglm-dev libbullet-dev libsqlite3-dev sqlite3
     libtomlplusplus-dev nlohmann-json3-dev libfmt-dev libcli11-dev
+    libxml2-dev
 )
 
 missing=()

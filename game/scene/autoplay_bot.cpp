@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 namespace game::scene {
 
@@ -130,12 +131,13 @@ bool AutoplayBot::PlanLink() {
     const int minLink = level != nullptr ? level->MinLink() : 2;
 
     // The starts it weighs: every visible ingredient, or a few of them picked at random.
-    std::vector<Item*> starts = items;
-    if (skill_.candidates > 0 && static_cast<std::size_t>(skill_.candidates) < starts.size()) {
-        const int n = static_cast<int>(starts.size());
+    std::span<Item* const> starts = items;
+    if (skill_.candidates > 0 && static_cast<std::size_t>(skill_.candidates) < items.size()) {
+        sampled_.assign(items.begin(), items.end());
+        const int n = static_cast<int>(sampled_.size());
         for (int i = 0; i < skill_.candidates; ++i)
-            std::swap(starts[static_cast<std::size_t>(i)], starts[static_cast<std::size_t>(engine::Random::Range(i, n))]);
-        starts.resize(static_cast<std::size_t>(skill_.candidates));
+            std::swap(sampled_[static_cast<std::size_t>(i)], sampled_[static_cast<std::size_t>(engine::Random::Range(i, n))]);
+        starts = std::span<Item* const>(sampled_.data(), static_cast<std::size_t>(skill_.candidates));
     }
 
     std::vector<Item*> best;

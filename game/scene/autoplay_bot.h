@@ -88,6 +88,7 @@ private:
 
     GameScene& game_;
     BotSkill skill_;
+    std::vector<Item*> sampled_;  // the starts weighed when it weighs only some
     Plan plan_;
     bool fingerDown_ = false;
     // A link chosen and the finger on its way: it lands at aimPoint_ at pressAt_.

@@ -139,7 +139,7 @@ std::string PlotSvg(std::span<const LevelReport> reports, const std::string& tit
         const double cx = x + kStep / 2.0;
         svg += fmt::format(
             "<rect class=\"bar\" data-level=\"{0}\" x=\"{1:.1f}\" y=\"{2:.1f}\" width=\"{3:.1f}\" height=\"{4:.1f}\" "
-            "fill=\"{5}\"><title>{0}: {6:.1f}% won of {7} runs (95%: {8:.1f}\u2013{9:.1f}%)</title></rect>\n",
+            "fill=\"{5}\" fill-opacity=\"0.85\"><title>{0}: {6:.1f}% won of {7} runs (95%: {8:.1f}\u2013{9:.1f}%)</title></rect>\n",
             Escaped(r.name), bx, y(f.winRate), kBar, f.winRate * kPlotHeight, ColourOf(r.difficulty), f.winRate * 100.0,
             f.runs, f.winInterval.low * 100.0, f.winInterval.high * 100.0);
         svg += fmt::format(

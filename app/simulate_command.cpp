@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -33,7 +33,8 @@ std::string_view Trim(std::string_view s) {
 
 // The list indexes of the chosen levels, each once, in the order named; empty with a message
 // in `error` when a name or index is not in the level list.
-std::vector<int> ChooseLevels(const game::content::AssetDatabase& assets, std::string_view list, std::string& error) {
+std::vector<int> ChooseLevels(const game::content::AssetDatabase& assets, std::string_view list,
+                              std::string& error) {
     const game::LevelDataContainer& main = assets.MainLevels();
     std::vector<int> chosen;
     const auto add = [&chosen](int index) {
@@ -55,14 +56,16 @@ std::vector<int> ChooseLevels(const game::content::AssetDatabase& assets, std::s
         }
         if (got.ec == std::errc() && got.ptr == part.data() + part.size()) {
             if (index < 0 || index >= main.Count()) {
-                error = fmt::format("--levels: there is no level {} in the level list (it has {} playable levels)",
-                                    index, main.Count());
+                error = fmt::format(
+                    "--levels: there is no level {} in the level list (it has {} playable levels)",
+                    index, main.Count());
                 return {};
             }
         } else {
             index = main.GetIndex(assets.FindLevel(part));
             if (index < 0) {
-                error = fmt::format("--levels: '{}' is not a playable level of the level list", part);
+                error =
+                    fmt::format("--levels: '{}' is not a playable level of the level list", part);
                 return {};
             }
         }
@@ -84,14 +87,17 @@ public:
         if (p.runsDone < p.runsTotal && now - last_ < std::chrono::milliseconds(100)) return;
         last_ = now;
         const double seconds = std::chrono::duration<double>(now - start_).count();
-        const std::string line = fmt::format("simulate: levels {}/{}, runs {}/{}, {:.1f} runs/s", p.levelsDone,
-                                             p.levelsTotal, p.runsDone, p.runsTotal,
+        const std::string line = fmt::format("simulate: levels {}/{}, runs {}/{}, {:.1f} runs/s",
+                                             p.levelsDone, p.levelsTotal, p.runsDone, p.runsTotal,
                                              seconds > 0.0 ? p.runsDone / seconds : 0.0);
-        std::cerr << '\r' << line << std::string(width_ > line.size() ? width_ - line.size() : 0, ' ') << std::flush;
+        std::cerr << '\r' << line
+                  << std::string(width_ > line.size() ? width_ - line.size() : 0, ' ')
+                  << std::flush;
         width_ = line.size();
     }
     void Clear() {
-        if (enabled_ && width_ > 0) std::cerr << '\r' << std::string(width_, ' ') << '\r' << std::flush;
+        if (enabled_ && width_ > 0)
+            std::cerr << '\r' << std::string(width_, ' ') << '\r' << std::flush;
         width_ = 0;
     }
 
@@ -119,7 +125,8 @@ int RunSimulate(const SimulateOptions& options) {
         return 2;
     }
     std::string error;
-    const std::optional<game::scene::BotSkill> skill = game::scene::BotSkill::Parse(options.skill, error);
+    const std::optional<game::scene::BotSkill> skill =
+        game::scene::BotSkill::Parse(options.skill, error);
     if (!skill) {
         std::cerr << "error: --skill: " << error << "\n";
         return 2;
@@ -130,7 +137,8 @@ int RunSimulate(const SimulateOptions& options) {
     }
     game::content::AssetDatabase assets;
     for (const auto& e : assets.LoadAll(dir)) std::cerr << "error: " << e.ToString() << "\n";
-    if (assets.MainLevels().Count() == 0 || assets.MainLevels().GetLevelData(0)->GetBlockSetting() == nullptr) {
+    if (assets.MainLevels().Count() == 0 ||
+        assets.MainLevels().GetLevelData(0)->GetBlockSetting() == nullptr) {
         std::cerr << "error: " << dir << " has no playable level in its level list\n";
         return 2;
     }
@@ -141,10 +149,13 @@ int RunSimulate(const SimulateOptions& options) {
         return 2;
     }
     sim.runs = options.runs;
-    sim.jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    sim.jobs = options.jobs > 0
+                   ? options.jobs
+                   : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     sim.seed = options.seed;
     sim.skill = *skill;
-    if (options.beforeRunForTests) sim.beforeRun = [&](int level, int) { options.beforeRunForTests(level); };
+    if (options.beforeRunForTests)
+        sim.beforeRun = [&](int level, int) { options.beforeRunForTests(level); };
     ProgressLine progress;
     sim.onProgress = [&progress](const game::sim::SimulationProgress& p) { progress.Show(p); };
 
@@ -179,28 +190,32 @@ int RunSimulate(const SimulateOptions& options) {
         const std::string where = seen.second.size() == reports.size() && reports.size() > 1
                                       ? std::string("every level")
                                       : fmt::format("{}", fmt::join(seen.second, ", "));
-        std::cerr << fmt::format("{} ({} {} in {})\n", line, seen.first, seen.first == 1 ? "time" : "times", where);
+        std::cerr << fmt::format("{} ({} {} in {})\n", line, seen.first,
+                                 seen.first == 1 ? "time" : "times", where);
     }
     int status = 0;
     for (const auto& r : reports) {
         if (r.failures.empty() && r.figures.stalls > 0)
-            std::cerr << fmt::format("warning: level {} {}: {} of {} runs did not end within the bot's time limit\n",
-                                     r.index, r.name, r.figures.stalls, r.figures.runs);
+            std::cerr << fmt::format(
+                "warning: level {} {}: {} of {} runs did not end within the bot's time limit\n",
+                r.index, r.name, r.figures.stalls, r.figures.runs);
         for (const auto& failure : r.failures) {
             std::cerr << fmt::format("error: level {} {}: {}\n", r.index, r.name, failure);
             status = 1;
         }
     }
     if (!options.plot.empty()) {
-        const std::string title = fmt::format("Win rate per level ({} runs each, skill {})", sim.runs, sim.skill.ToString());
+        const std::string title = fmt::format("Win rate per level ({} runs each, skill {})",
+                                              sim.runs, sim.skill.ToString());
         if (!WriteFile(options.plot, game::sim::PlotSvg(reports, title))) {
             std::cerr << "error: cannot write the chart to " << options.plot << "\n";
             status = 1;
         }
     }
     const int total = sim.runs * static_cast<int>(reports.size());
-    std::cerr << fmt::format("simulated {} runs of {} levels in {:.2f} s ({:.1f} runs/s, --jobs {})\n", total,
-                             reports.size(), wall, wall > 0.0 ? total / wall : 0.0, sim.jobs);
+    std::cerr << fmt::format(
+        "simulated {} runs of {} levels in {:.2f} s ({:.1f} runs/s, --jobs {})\n", total,
+        reports.size(), wall, wall > 0.0 ? total / wall : 0.0, sim.jobs);
     return status;
 }
 

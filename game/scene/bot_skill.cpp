@@ -9,7 +9,8 @@ namespace game::scene {
 
 namespace {
 
-BotSkill Make(const char* name, int candidates, double reaction, double pause, double patience, double blunder) {
+BotSkill Make(const char* name, int candidates, double reaction, double pause, double patience,
+              double blunder) {
     BotSkill s;
     s.preset = name;
     s.candidates = candidates;
@@ -53,7 +54,8 @@ bool SetField(BotSkill& skill, std::string_view key, std::string_view text, std:
         int n = 0;
         const auto r = std::from_chars(text.data(), end, n);
         if (r.ec != std::errc() || r.ptr != end || n < 0 || n > 10000) {
-            error = fmt::format("candidates must be a whole number from 0 to 10000, not '{}'", text);
+            error =
+                fmt::format("candidates must be a whole number from 0 to 10000, not '{}'", text);
             return false;
         }
         skill.candidates = n;
@@ -70,7 +72,8 @@ bool SetField(BotSkill& skill, std::string_view key, std::string_view text, std:
         skill.*f.value = v;
         return true;
     }
-    error = fmt::format("unknown skill setting '{}' (known: candidates, reaction, pause, patience, blunder)", key);
+    error = fmt::format(
+        "unknown skill setting '{}' (known: candidates, reaction, pause, patience, blunder)", key);
     return false;
 }
 
@@ -92,8 +95,10 @@ std::optional<BotSkill> BotSkill::Parse(std::string_view text, std::string& erro
         if (eq == std::string_view::npos) {
             const std::optional<BotSkill> preset = first ? Preset(part) : std::nullopt;
             if (!preset) {
-                error = first ? fmt::format("unknown skill '{}' (known: careful, average, careless)", part)
-                              : fmt::format("'{}' is not a key=value setting; a preset comes first", part);
+                error = first ? fmt::format(
+                                    "unknown skill '{}' (known: careful, average, careless)", part)
+                              : fmt::format("'{}' is not a key=value setting; a preset comes first",
+                                            part);
                 return std::nullopt;
             }
             skill = *preset;

@@ -31,7 +31,8 @@ std::uint64_t RunSeed(std::uint64_t seed, int levelIndex, int run) {
     return SplitMix(x ^ static_cast<std::uint64_t>(static_cast<std::uint32_t>(run)));
 }
 
-PlayTest::PlayTest(content::AssetDatabase& assets, const scene::BotSkill& skill) : assets_(assets), skill_(skill) {
+PlayTest::PlayTest(content::AssetDatabase& assets, const scene::BotSkill& skill)
+    : assets_(assets), skill_(skill) {
     const LevelData* first = assets_.MainLevels().GetLevelData(0);
     if (first == nullptr || first->GetBlockSetting() == nullptr)
         throw std::runtime_error("the level list has no playable level with belt settings");
@@ -42,7 +43,8 @@ PlayTest::~PlayTest() = default;
 
 RunResult PlayTest::Play(int levelIndex, std::uint64_t seed) {
     LevelData* level = assets_.MainLevels().GetLevelData(levelIndex);
-    if (level == nullptr) throw std::runtime_error(fmt::format("no level at index {} of the level list", levelIndex));
+    if (level == nullptr)
+        throw std::runtime_error(fmt::format("no level at index {} of the level list", levelIndex));
     engine::Prefs::OpenInMemory();
     engine::Prefs::SetInt("LastLoadedLevelIndex", levelIndex);
     engine::services::Analytics::SetBackend(nullptr);
@@ -69,8 +71,9 @@ RunResult PlayTest::Play(int levelIndex, std::uint64_t seed) {
     ProcessStateReset::ResetAll();
     engine::Prefs::OpenInMemory();
     if (reported && loadedIndex != levelIndex)
-        throw std::runtime_error(fmt::format("asked for level {} ('{}') but the game played level {}", levelIndex,
-                                             level->Name(), loadedIndex));
+        throw std::runtime_error(
+            fmt::format("asked for level {} ('{}') but the game played level {}", levelIndex,
+                        level->Name(), loadedIndex));
     if (!reported && !run.stalled) run.stalled = true;
     return run;
 }

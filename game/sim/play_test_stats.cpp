@@ -36,7 +36,8 @@ std::optional<double> Percentile(std::span<const double> values, double percent)
     const std::vector<double> v = Sorted(values);
     // A tiny tolerance, so that 10% of 50 values is rank 5 and not 6 through rounding.
     const double rank = std::ceil(percent / 100.0 * static_cast<double>(v.size()) - 1e-9);
-    const std::size_t index = static_cast<std::size_t>(std::clamp(rank, 1.0, static_cast<double>(v.size()))) - 1;
+    const std::size_t index =
+        static_cast<std::size_t>(std::clamp(rank, 1.0, static_cast<double>(v.size()))) - 1;
     return v[index];
 }
 
@@ -65,7 +66,8 @@ LevelFigures Summarize(std::span<const RunResult> runs) {
     f.movesLeftMedian = Median(movesLeft);
     f.movesLeftP10 = Percentile(movesLeft, 10.0);
     f.gameSecondsMedian = Median(seconds);
-    if (moves > 0) f.ingredientsPerMove = static_cast<double>(ingredients) / static_cast<double>(moves);
+    if (moves > 0)
+        f.ingredientsPerMove = static_cast<double>(ingredients) / static_cast<double>(moves);
     return f;
 }
 

@@ -39,9 +39,9 @@ struct LevelFigures {
     int stalls = 0;
     double winRate = 0.0;
     Interval winInterval;
-    std::optional<double> movesLeftMedian;  // over the wins
-    std::optional<double> movesLeftP10;     // over the wins
-    std::optional<double> gameSecondsMedian;  // over the runs that ended
+    std::optional<double> movesLeftMedian;     // over the wins
+    std::optional<double> movesLeftP10;        // over the wins
+    std::optional<double> gameSecondsMedian;   // over the runs that ended
     std::optional<double> ingredientsPerMove;  // every ingredient linked over every move spent
 };
 LevelFigures Summarize(std::span<const RunResult> runs);

@@ -26,7 +26,8 @@ std::string CanonicalDifficulty(std::string_view text) {
         const std::string_view n(name);
         if (text.size() == n.size() &&
             std::equal(text.begin(), text.end(), n.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
             }))
             return name;
     }
@@ -56,8 +57,8 @@ int RunsPerTask(int levels, int runs, int jobs) {
 }
 
 std::string EncodeRun(int run, const RunResult& r) {
-    return fmt::format("r {} {} {} {} {} {} {}", run, r.won ? 1 : 0, r.stalled ? 1 : 0, r.movesLeft, r.links,
-                       r.linkedIngredients, r.gameSeconds);
+    return fmt::format("r {} {} {} {} {} {} {}", run, r.won ? 1 : 0, r.stalled ? 1 : 0, r.movesLeft,
+                       r.links, r.linkedIngredients, r.gameSeconds);
 }
 
 // Reads the fields written by EncodeRun after its "r "; false when the text is not one.
@@ -73,8 +74,8 @@ bool DecodeRun(std::string_view text, int& run, RunResult& r) {
     };
     int won = 0;
     int stalled = 0;
-    if (!(next(run) && next(won) && next(stalled) && next(r.movesLeft) && next(r.links) && next(r.linkedIngredients) &&
-          next(r.gameSeconds)))
+    if (!(next(run) && next(won) && next(stalled) && next(r.movesLeft) && next(r.links) &&
+          next(r.linkedIngredients) && next(r.gameSeconds)))
         return false;
     r.won = won != 0;
     r.stalled = stalled != 0;
@@ -96,15 +97,19 @@ std::string DifficultyOf(const LevelData& level) {
     }
     const std::string& name = level.Name();
     const std::size_t cut = name.rfind('_');
-    return cut == std::string::npos ? std::string() : CanonicalDifficulty(std::string_view(name).substr(cut + 1));
+    return cut == std::string::npos ? std::string()
+                                    : CanonicalDifficulty(std::string_view(name).substr(cut + 1));
 }
 
-std::vector<LevelReport> Simulate(content::AssetDatabase& assets, const SimulationOptions& options) {
+std::vector<LevelReport> Simulate(content::AssetDatabase& assets,
+                                  const SimulationOptions& options) {
     const int runs = std::max(options.runs, 1);
     std::vector<LevelReport> reports;
     for (int index : options.levels) {
         const LevelData* level = assets.MainLevels().GetLevelData(index);
-        if (level == nullptr) throw std::invalid_argument(fmt::format("no level at index {} of the level list", index));
+        if (level == nullptr)
+            throw std::invalid_argument(
+                fmt::format("no level at index {} of the level list", index));
         LevelReport& r = reports.emplace_back();
         r.index = index;
         r.name = level->Name();
@@ -117,7 +122,8 @@ std::vector<LevelReport> Simulate(content::AssetDatabase& assets, const Simulati
     std::vector<Task> tasks;
     const int perTask = RunsPerTask(static_cast<int>(reports.size()), runs, options.jobs);
     for (std::size_t l = 0; l < reports.size(); ++l)
-        for (int begin = 0; begin < runs; begin += perTask) tasks.push_back({l, begin, std::min(runs, begin + perTask)});
+        for (int begin = 0; begin < runs; begin += perTask)
+            tasks.push_back({l, begin, std::min(runs, begin + perTask)});
 
     // What a worker keeps between its tasks; each worker has its own copy of this frame.
     struct WorkerState {
@@ -135,11 +141,13 @@ std::vector<LevelReport> Simulate(content::AssetDatabase& assets, const Simulati
         }
         const Task& task = tasks[static_cast<std::size_t>(t)];
         const int levelIndex = reports[task.level].index;
-        if (!options.play && !worker.test) worker.test = std::make_unique<PlayTest>(assets, options.skill);
+        if (!options.play && !worker.test)
+            worker.test = std::make_unique<PlayTest>(assets, options.skill);
         for (int run = task.begin; run < task.end; ++run) {
             const std::uint64_t seed = RunSeed(options.seed, levelIndex, run);
             if (options.beforeRun) options.beforeRun(levelIndex, run);
-            const RunResult result = options.play ? options.play(levelIndex, seed) : worker.test->Play(levelIndex, seed);
+            const RunResult result =
+                options.play ? options.play(levelIndex, seed) : worker.test->Play(levelIndex, seed);
             send(EncodeRun(run, result));
         }
         for (const auto& [text, count] : worker.logLines) send(fmt::format("l {} {}", count, text));
@@ -166,7 +174,8 @@ std::vector<LevelReport> Simulate(content::AssetDatabase& assets, const Simulati
         if (message.starts_with("r ")) {
             int run = -1;
             RunResult result;
-            if (DecodeRun(message.substr(2), run, result) && run >= tasks[ti].begin && run < tasks[ti].end) {
+            if (DecodeRun(message.substr(2), run, result) && run >= tasks[ti].begin &&
+                run < tasks[ti].end) {
                 pending[ti].emplace_back(run, result);
                 ++progress.runsDone;
                 if (options.onProgress) options.onProgress(progress);
@@ -182,19 +191,22 @@ std::vector<LevelReport> Simulate(content::AssetDatabase& assets, const Simulati
     events.onDone = [&](int t) {
         const std::size_t ti = static_cast<std::size_t>(t);
         LevelReport& report = reports[tasks[ti].level];
-        for (const auto& [run, result] : pending[ti]) report.runs[static_cast<std::size_t>(run)] = result;
+        for (const auto& [run, result] : pending[ti])
+            report.runs[static_cast<std::size_t>(run)] = result;
         for (const auto& [text, count] : pendingLogs[ti]) report.logLines[text] += count;
         if (static_cast<int>(pending[ti].size()) != tasks[ti].end - tasks[ti].begin)
             failures[tasks[ti].level].emplace_back(
-                tasks[ti].begin, fmt::format("runs {} to {}: a worker finished without all its results",
-                                             tasks[ti].begin, tasks[ti].end - 1));
+                tasks[ti].begin,
+                fmt::format("runs {} to {}: a worker finished without all its results",
+                            tasks[ti].begin, tasks[ti].end - 1));
         taskEnded(t);
     };
     events.onFailed = [&](int t, const std::string& why) {
         const Task& task = tasks[static_cast<std::size_t>(t)];
         progress.runsDone -= static_cast<int>(pending[static_cast<std::size_t>(t)].size());
         progress.runsDone += task.end - task.begin;
-        failures[task.level].emplace_back(task.begin, fmt::format("runs {} to {}: {}", task.begin, task.end - 1, why));
+        failures[task.level].emplace_back(
+            task.begin, fmt::format("runs {} to {}: {}", task.begin, task.end - 1, why));
         taskEnded(t);
     };
     WorkerPool::Run(static_cast<int>(tasks.size()), options.jobs, work, events);

@@ -45,9 +45,9 @@ struct SimulationOptions {
 struct LevelReport {
     int index = -1;
     std::string name;
-    std::string file;        // the level file, relative to the assets folder
-    std::string difficulty;  // "Easy", "Medium", "Hard" or empty when the level does not say
-    int moves = 0;           // the level's move budget
+    std::string file;             // the level file, relative to the assets folder
+    std::string difficulty;       // "Easy", "Medium", "Hard" or empty when the level does not say
+    int moves = 0;                // the level's move budget
     std::vector<RunResult> runs;  // by run number
     LevelFigures figures;
     // The game's warnings and errors over the runs ("warning: <text>"), with their counts.

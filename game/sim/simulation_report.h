@@ -18,7 +18,8 @@ namespace game::sim {
 std::string FormatTable(std::span<const LevelReport> reports);
 
 // The summary to keep beside the assets: what was run, then per level name its file, move budget
-// and figures (rates 0..1; null where there is nothing to measure, such as moves left without a win).
+// and figures (rates 0..1; null where there is nothing to measure, such as moves left without a
+// win).
 nlohmann::ordered_json ToJson(std::span<const LevelReport> reports, int runs, std::uint64_t seed,
                               const scene::BotSkill& skill);
 

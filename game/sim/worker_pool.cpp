@@ -84,9 +84,11 @@ std::string DescribeDeath(int status) {
     if (WIFSIGNALED(status)) {
         const int sig = WTERMSIG(status);
         const char* name = ::strsignal(sig);
-        return fmt::format("its worker process was killed by signal {} ({})", sig, name != nullptr ? name : "?");
+        return fmt::format("its worker process was killed by signal {} ({})", sig,
+                           name != nullptr ? name : "?");
     }
-    if (WIFEXITED(status)) return fmt::format("its worker process exited with status {}", WEXITSTATUS(status));
+    if (WIFEXITED(status))
+        return fmt::format("its worker process exited with status {}", WEXITSTATUS(status));
     return "its worker process ended";
 }
 
@@ -148,7 +150,8 @@ private:
             throw std::system_error(e, std::generic_category(), "fork");
         }
         if (pid == 0) {
-            // The other workers' pipes stay open here otherwise, and they would never see their end.
+            // The other workers' pipes stay open here otherwise, and they would never see their
+            // end.
             for (Worker& w : workers_) {
                 CloseFd(w.taskFd);
                 CloseFd(w.resultFd);
@@ -187,7 +190,8 @@ private:
         if (n > 0) {
             w.buffer.append(chunk, static_cast<std::size_t>(n));
             std::size_t start = 0;
-            for (std::size_t end; (end = w.buffer.find('\n', start)) != std::string::npos; start = end + 1)
+            for (std::size_t end; (end = w.buffer.find('\n', start)) != std::string::npos;
+                 start = end + 1)
                 Handle(w, std::string_view(w.buffer).substr(start, end - start));
             w.buffer.erase(0, start);
             return;

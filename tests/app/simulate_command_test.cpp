@@ -72,8 +72,11 @@ std::vector<Bar> BarsOf(const std::string& svg, int* bands = nullptr) {
     };
     if (bands != nullptr) *bands = 0;
     for (const xmlNode* n = root->children; n != nullptr; n = n->next) {
-        if (n->type != XML_ELEMENT_NODE || std::string(reinterpret_cast<const char*>(n->name)) != "rect") continue;
-        if (attribute(n, "class") == "bar") bars.push_back({attribute(n, "data-level"), attribute(n, "fill")});
+        if (n->type != XML_ELEMENT_NODE ||
+            std::string(reinterpret_cast<const char*>(n->name)) != "rect")
+            continue;
+        if (attribute(n, "class") == "bar")
+            bars.push_back({attribute(n, "data-level"), attribute(n, "fill")});
         if (attribute(n, "class") == "band" && bands != nullptr) ++*bands;
     }
     xmlFreeDoc(doc);
@@ -84,7 +87,8 @@ class SimulateCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("belt-simulate-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("belt-simulate-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -104,6 +108,11 @@ TEST_F(SimulateCommandTest, OutputIsTheSameWithOneWorkerOrThree) {
         ASSERT_EQ(one.status, 0) << one.errors;
         ASSERT_EQ(three.status, 0) << three.errors;
         EXPECT_EQ(one.out, three.out);
+        EXPECT_EQ(three.errors.find("simulate: levels"), std::string::npos)
+            << "progress is shown only on a terminal:\n"
+            << three.errors;
+        EXPECT_NE(three.errors.find("simulated 6 runs of 2 levels in "), std::string::npos)
+            << three.errors;
         EXPECT_NE(one.out.find("PlayShort"), std::string::npos) << one.out;
         EXPECT_NE(one.out.find("PlayLong"), std::string::npos) << one.out;
     }
@@ -133,7 +142,8 @@ TEST_F(SimulateCommandTest, JsonSummaryNamesEachLevelsFileMovesAndFigures) {
     EXPECT_LE(s["win_rate_low"].get<double>(), rate);
     EXPECT_GE(s["win_rate_high"].get<double>(), rate);
     EXPECT_GT(s["game_seconds_median"].get<double>(), 0.0);
-    EXPECT_GE(s["ingredients_per_move"].get<double>(), 2.0) << "a link is at least the level's minimum of 2";
+    EXPECT_GE(s["ingredients_per_move"].get<double>(), 2.0)
+        << "a link is at least the level's minimum of 2";
     if (s["wins"] == 0) {
         EXPECT_TRUE(s["moves_left_median"].is_null());
     } else {
@@ -173,7 +183,8 @@ TEST(PlotSvg, ColoursBarsByDifficultyAndLeavesFailedLevelsOut) {
     const auto bars = BarsOf(game::sim::PlotSvg(reports, "a <title> & more"));
     ASSERT_EQ(bars.size(), 3u);
     EXPECT_EQ(bars[0].level, "Level01_Easy");
-    EXPECT_EQ(bars[1].level, "Tom & \"Jerry\" <3") << "names are escaped, and read back as they were";
+    EXPECT_EQ(bars[1].level, "Tom & \"Jerry\" <3")
+        << "names are escaped, and read back as they were";
     EXPECT_EQ(bars[2].level, "Level03_Hard");
     EXPECT_NE(bars[0].fill, bars[2].fill);
     EXPECT_NE(bars[1].fill, bars[0].fill);
@@ -189,14 +200,15 @@ TEST_F(SimulateCommandTest, BadArgumentsExitWithTwoAndSayWhy) {
         const char* message;
     };
     const Case cases[] = {
-        {"unknown level", BELT_TEST_DATA_DIR "/play", "PlayShort,PlayMedium", "careful", "PlayMedium"},
+        {"unknown level", BELT_TEST_DATA_DIR "/play", "PlayShort,PlayMedium", "careful",
+         "PlayMedium"},
         {"index past the list", BELT_TEST_DATA_DIR "/play", "2", "careful", "no level 2"},
         {"negative index", BELT_TEST_DATA_DIR "/play", "-1", "careful", "-1"},
         {"empty entry", BELT_TEST_DATA_DIR "/play", "0,,1", "careful", "empty entry"},
         {"unknown skill", BELT_TEST_DATA_DIR "/play", "all", "sloppy", "sloppy"},
         {"bad skill value", BELT_TEST_DATA_DIR "/play", "all", "careless,blunder=7", "blunder"},
-        {"missing folder", (fs::temp_directory_path() / "belt-simulate-nowhere").string(), "all", "careful",
-         "does not exist"},
+        {"missing folder", (fs::temp_directory_path() / "belt-simulate-nowhere").string(), "all",
+         "careful", "does not exist"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

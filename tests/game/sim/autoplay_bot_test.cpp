@@ -30,7 +30,8 @@ TEST_F(AutoplayBotTest, LeavesTheEndScreenOnlyThroughItsFinger) {
             const GameState state = GameManager::CurrentState();
             bot.Think();
             Frames(1);
-            if (state != GameState::InGame && GameManager::CurrentState() == GameState::InGame) ++loads;
+            if (state != GameState::InGame && GameManager::CurrentState() == GameState::InGame)
+                ++loads;
         }
         if (covered) {
             EXPECT_EQ(loads, 0) << "the bot pressed a button it could not touch";

@@ -14,12 +14,11 @@ TEST(WilsonInterval, MatchesWorkedValuesAndStaysInsideZeroToOne) {
         double low, high;
     };
     const Case cases[] = {
-        {5, 10, 0.2366, 0.7634},   // symmetric about one half
-        {0, 10, 0.0, 0.2775},      // no win still leaves room above 0
-        {10, 10, 0.7225, 1.0},     // all wins still leaves room below 1
-        {48, 50, 0.8654, 0.9890},  // the normal interval would pass 1 here
-        {1, 1, 0.2065, 1.0},
-        {0, 0, 0.0, 1.0},          // nothing known
+        {5, 10, 0.2366, 0.7634},                     // symmetric about one half
+        {0, 10, 0.0, 0.2775},                        // no win still leaves room above 0
+        {10, 10, 0.7225, 1.0},                       // all wins still leaves room below 1
+        {48, 50, 0.8654, 0.9890},                    // the normal interval would pass 1 here
+        {1, 1, 0.2065, 1.0},      {0, 0, 0.0, 1.0},  // nothing known
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.wins << "/" << c.trials);
@@ -49,11 +48,16 @@ TEST(MedianAndPercentile, OrderTheValuesFirstAndHandleSmallCounts) {
 
 TEST(Summarize, MovesLeftCountWinsOnlyAndStallsEndNothing) {
     std::vector<RunResult> runs(5);
-    runs[0] = {.won = true, .movesLeft = 4, .links = 6, .linkedIngredients = 18, .gameSeconds = 10.0};
-    runs[1] = {.won = false, .movesLeft = 0, .links = 10, .linkedIngredients = 20, .gameSeconds = 30.0};
-    runs[2] = {.won = true, .movesLeft = 2, .links = 8, .linkedIngredients = 22, .gameSeconds = 20.0};
-    runs[3] = {.won = false, .stalled = true, .links = 3, .linkedIngredients = 99, .gameSeconds = 900.0};
-    runs[4] = {.won = true, .movesLeft = 0, .links = 10, .linkedIngredients = 30, .gameSeconds = 25.0};
+    runs[0] = {
+        .won = true, .movesLeft = 4, .links = 6, .linkedIngredients = 18, .gameSeconds = 10.0};
+    runs[1] = {
+        .won = false, .movesLeft = 0, .links = 10, .linkedIngredients = 20, .gameSeconds = 30.0};
+    runs[2] = {
+        .won = true, .movesLeft = 2, .links = 8, .linkedIngredients = 22, .gameSeconds = 20.0};
+    runs[3] = {
+        .won = false, .stalled = true, .links = 3, .linkedIngredients = 99, .gameSeconds = 900.0};
+    runs[4] = {
+        .won = true, .movesLeft = 0, .links = 10, .linkedIngredients = 30, .gameSeconds = 25.0};
     const LevelFigures f = Summarize(runs);
     EXPECT_EQ(f.runs, 5);
     EXPECT_EQ(f.wins, 3);

@@ -77,7 +77,8 @@ TEST_F(SimulationTest, EveryRunLandsInItsPlaceWhateverTheNumberOfWorkers) {
                 EXPECT_EQ(r.runs[run].won, expected.won);
                 EXPECT_EQ(r.runs[run].movesLeft, expected.movesLeft);
                 EXPECT_EQ(r.runs[run].links, expected.links);
-                EXPECT_EQ(r.runs[run].gameSeconds, expected.gameSeconds) << "the seconds come back exactly";
+                EXPECT_EQ(r.runs[run].gameSeconds, expected.gameSeconds)
+                    << "the seconds come back exactly";
             }
             EXPECT_EQ(r.figures.runs, 7);
         }
@@ -98,7 +99,8 @@ TEST_F(SimulationTest, AWorkerThatDiesIsReportedWithItsRunsAndTheOthersFinish) {
     EXPECT_TRUE(reports[0].failures.empty());
     EXPECT_EQ(reports[0].figures.runs, 6);
     ASSERT_EQ(reports[1].failures.size(), 1u);
-    EXPECT_NE(reports[1].failures[0].find("killed by signal 6"), std::string::npos) << reports[1].failures[0];
+    EXPECT_NE(reports[1].failures[0].find("killed by signal 6"), std::string::npos)
+        << reports[1].failures[0];
     EXPECT_NE(reports[1].failures[0].find("runs "), std::string::npos) << reports[1].failures[0];
     EXPECT_EQ(reports[1].figures.runs, 0) << "a level with lost runs has no figures";
 }

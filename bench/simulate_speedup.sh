@@ -22,6 +22,7 @@ run() {
     awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
 }
 
+load=$(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo '?')
 levels=$("$exe" check-levels --assets "$assets" | grep -c '^ok ')
 one=$(run 1)
 many=$(run "$cores")
@@ -31,7 +32,7 @@ if ! cmp -s "$out/jobs1.json" "$out/jobs$cores.json"; then
 fi
 speedup=$(awk -v a="$one" -v b="$many" 'BEGIN { printf "%.3f", a / b }')
 efficiency=$(awk -v s="$speedup" -v c="$cores" 'BEGIN { printf "%.3f", s / c }')
-printf 'levels=%d runs=%d cores=%d\n' "$levels" "$runs" "$cores"
+printf 'levels=%d runs=%d cores=%d load_average_before=%s\n' "$levels" "$runs" "$cores" "$load"
 printf 'wall_seconds jobs=1: %.2f\n' "$one"
 printf 'wall_seconds jobs=%d: %.2f\n' "$cores" "$many"
 printf 'speed-up: %.2f (%.2f x cores; goal 0.90)\n' "$speedup" "$efficiency"

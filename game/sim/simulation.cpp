@@ -49,10 +49,11 @@ struct Task {
     int end;
 };
 
-// How many runs a task holds: a few tasks per worker, so that the workers finish together even
-// when the levels take very different times, and never a task split finer than it needs.
+// How many runs a task holds: some 16 tasks per worker, so that the workers finish within a few
+// runs of each other even when the levels take very different times. A task costs a message
+// each way, next to a tenth of a second or more for a run.
 int RunsPerTask(int levels, int runs, int jobs) {
-    const int perLevel = std::clamp((4 * jobs + levels - 1) / std::max(levels, 1), 1, runs);
+    const int perLevel = std::clamp((16 * jobs + levels - 1) / std::max(levels, 1), 1, runs);
     return (runs + perLevel - 1) / perLevel;
 }
 

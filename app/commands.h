@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -82,5 +83,21 @@ struct PlayOptions {
 // autoplay bot instead (the default 10 levels unless `levels` is given). Exit status 0 when the
 // window was closed or the run ended, 2 on unusable assets.
 int RunPlay(const PlayOptions& options);
+struct SimulateOptions {
+    std::optional<std::string> assets;
+    std::string levels = "all";  // comma-separated names or list indexes, or "all"
+    int runs = 50;
+    int jobs = 0;  // 0: one worker per core
+    std::uint64_t seed = 1;
+    bool json = false;
+    std::string plot;  // an SVG file to write; empty: none
+    std::string skill = "careful";
+    // Tests only: called in the worker before each run with the level's index.
+    std::function<void(int)> beforeRunForTests;
+};
+// Plays levels many times with the bot in worker processes and reports how hard they are.
+// Exit status 0 when every run came back, 1 when a worker failed or the plot could not be
+// written, 2 on unusable assets or bad arguments.
+int RunSimulate(const SimulateOptions& options);
 
 }  // namespace app

@@ -70,6 +70,18 @@ int main(int argc, char** argv) {
     window->add_option("--levels", playWindow.levels, "End the run after this many finished levels")
         ->check(CLI::Range(1, std::numeric_limits<int>::max()));
 
+    app::SimulateOptions simulate;
+    CLI::App* sim = app.add_subcommand("simulate", "Play levels many times with the bot and measure how hard they are");
+    sim->add_option("--assets", simulate.assets, "Assets folder (default: the game's assets/)");
+    sim->add_option("--levels", simulate.levels, "Comma-separated level names or list indexes, or all (default)");
+    sim->add_option("--runs", simulate.runs, "Plays of each level (default 50)")->check(CLI::Range(1, 1000000));
+    sim->add_option("--jobs", simulate.jobs, "Worker processes (default: the number of cores)")->check(CLI::Range(1, 4096));
+    sim->add_option("--seed", simulate.seed, "Seed the runs' own seeds derive from (default 1)")
+        ->check(CLI::Validator(app::CheckSeed, "0..18446744073709551615"));
+    sim->add_flag("--json", simulate.json, "A JSON summary instead of the table");
+    sim->add_option("--plot", simulate.plot, "Also write an SVG chart of the win rates to this file");
+    sim->add_option("--skill", simulate.skill, "careful (default), average or careless, then ,key=value overrides");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -88,6 +100,8 @@ int main(int argc, char** argv) {
         return app::RunGuarded("notifications", [&] { return app::RunNotifications(notifications); });
     if (shot->parsed())
         return app::RunGuarded("screenshot", [&] { return app::RunScreenshot(screenshot); });
+    if (sim->parsed())
+        return app::RunGuarded("simulate", [&] { return app::RunSimulate(simulate); });
     // No command plays in the window.
     return app::RunGuarded("play", [&] { return app::RunPlay(playWindow); });
 }

@@ -12,6 +12,7 @@ packages=(
     clang libclang-rt-dev llvm
     libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libstb-dev libgles-dev libegl-dev
     xvfb xauth libgl1-mesa-dri
+    libxml2-dev
 )
 
 missing=()

@@ -6,8 +6,10 @@
 #include "engine/physics/collider.h"
 #include "engine/random/random.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/render/screen.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/board/item.h"
 #include "game/board/spawning_manager.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 namespace game::scene {
 
@@ -38,7 +41,7 @@ bool Compatible(ItemType reference, ItemType next) {
 }
 }  // namespace
 
-AutoplayBot::AutoplayBot(GameScene& game) : game_(game) {
+AutoplayBot::AutoplayBot(GameScene& game, const BotSkill& skill) : game_(game), skill_(skill) {
     subscriptions_ += LevelLoader::OnLoadLevelData.Connect(
         Callback<void(LevelData*)>::Bind<&AutoplayBot::OnLoad>(this));
     subscriptions_ += LevelController::LevelCleared.Connect(
@@ -55,8 +58,10 @@ void AutoplayBot::OnLoad(LevelData*) {
     levelStart_ = game_.Scene().Time().time;
     awaitingLoad_ = false;
     links_ = 0;
+    linkedIngredients_ = 0;
     plan_.chain.clear();
     plan_.next = 0;
+    aiming_ = false;
     idleSince_ = -1.0;
     cooldownUntil_ = levelStart_ + 0.5;
 }
@@ -67,11 +72,12 @@ void AutoplayBot::OnFailed(LevelData* level, LevelController*) { Finish(level, f
 void AutoplayBot::Finish(LevelData* level, bool won) {
     LevelResult result;
     const LevelLoader* loader = LevelLoader::Instance();
-    result.index = loader != nullptr ? loader->PlayedIndex(level) : -1;
+    result.index = loader != nullptr ? loader->GetIndex(level) : -1;
     result.name = level != nullptr ? level->Name() : std::string();
     result.won = won;
     result.movesLeft = MoveCounter::GetMoves.Ask().value_or(0);
     result.links = links_;
+    result.linkedIngredients = linkedIngredients_;
     result.gameSeconds = game_.Scene().Time().time - levelStart_;
     ++finished_;
     if (onResult_) onResult_(result);
@@ -91,17 +97,23 @@ bool AutoplayBot::ScreenPoint(const Item& item, engine::Vec2& out) const {
     return ui == nullptr || !ui->IsOverWidget(out);
 }
 
+// The ingredients a player would reach for: drawn, on the screen and not under a widget, sitting
+// on their carriers (not rising under a finger, flying, thrown or lying in a tank). Fills
+// touchable_.
 void AutoplayBot::FindTouchable() {
-    touchable_.clear();
+    std::vector<Item*>& out = touchable_;
+    out.clear();
     const SpawningManager* spawning = SpawningManager::Instance();
     if (spawning == nullptr) return;
     for (const auto& ref : spawning->GetItemList()) {
         Item* item = ref.Get();
         if (item == nullptr || !item->Object().ActiveInHierarchy() || item->inTank || item->followAttach) continue;
+        const engine::Renderer* drawn = item->rend.Get();
+        if (drawn == nullptr || !drawn->IsActiveAndEnabled()) continue;
         if (item->Object().Layer() != engine::layers::Item || !item->attach) continue;
         if (!item->linkCollider || !item->linkCollider->IsActiveAndEnabled()) continue;
         engine::Vec2 screen;
-        if (ScreenPoint(*item, screen)) touchable_.push_back(item);
+        if (ScreenPoint(*item, screen)) out.push_back(item);
     }
 }
 
@@ -117,12 +129,24 @@ bool AutoplayBot::PlanLink() {
     const LevelData* level = SpawningManager::Instance() != nullptr ? SpawningManager::Instance()->levelData : nullptr;
     const int minLink = level != nullptr ? level->MinLink() : 2;
 
+    // The starts it weighs: every visible ingredient, or a few of them picked at random.
+    std::span<Item* const> starts = items;
+    if (skill_.candidates > 0 && static_cast<std::size_t>(skill_.candidates) < items.size()) {
+        sampled_.assign(items.begin(), items.end());
+        const int n = static_cast<int>(sampled_.size());
+        for (int i = 0; i < skill_.candidates; ++i)
+            std::swap(sampled_[static_cast<std::size_t>(i)], sampled_[static_cast<std::size_t>(engine::Random::Range(i, n))]);
+        starts = std::span<Item* const>(sampled_.data(), static_cast<std::size_t>(skill_.candidates));
+    }
+
     std::vector<Item*>& best = best_;
     best.clear();
     int bestScore = std::numeric_limits<int>::min();
     bool bestNeeded = false;
     int ties = 0;
-    for (Item* start : items) {
+    // Every link weighed, kept only for a blunder to pick from.
+    std::vector<std::pair<std::vector<Item*>, bool>> weighed;
+    for (Item* start : starts) {
         std::vector<Item*>& chain = chain_;
         chain.assign(1, start);
         ItemType reference = start->itemType;
@@ -147,6 +171,7 @@ bool AutoplayBot::PlanLink() {
         }
         if (static_cast<int>(chain.size()) < minLink) continue;
         const bool isNeeded = std::find(needed.begin(), needed.end(), reference) != needed.end();
+        if (skill_.blunder > 0.0) weighed.emplace_back(chain, isNeeded);
         const int score = (isNeeded ? 1000 : 0) + static_cast<int>(chain.size()) * 10;
         // Among equally good links pick one at random (the global generator, so a seed replays
         // a run), so that a restarted level is not played move for move as before.
@@ -161,10 +186,14 @@ bool AutoplayBot::PlanLink() {
     }
     if (best.empty()) return false;
     const double now = game_.Scene().Time().time;
-    if (!bestNeeded) {
+    if (skill_.blunder > 0.0 && engine::Random::Value() < skill_.blunder) {
+        // A blunder is taken at once, wanted or not.
+        const auto& pick = weighed[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(weighed.size())))];
+        best = pick.first;
+    } else if (!bestNeeded) {
         // A link no tank wants still costs a move: wait a while for a better board.
         if (idleSince_ < 0.0) idleSince_ = now;
-        if (now - idleSince_ < 4.0) return false;
+        if (now - idleSince_ < skill_.patience) return false;
     }
     idleSince_ = -1.0;
     plan_.chain.clear();
@@ -173,11 +202,27 @@ bool AutoplayBot::PlanLink() {
     return true;
 }
 
+bool AutoplayBot::LevelLooksRunning() const {
+    const std::optional<int> moves = MoveCounter::GetMoves.Ask();
+    if (moves && *moves <= 0) return false;
+    const RecipeManager* recipes = RecipeManager::Instance();
+    if (recipes == nullptr) return true;
+    for (const auto& ref : recipes->tanks)
+        if (const Tank* tank = ref.Get(); tank != nullptr && !tank->IsCompleted()) return true;
+    return false;
+}
+
+void AutoplayBot::Tap(const engine::Button& button) {
+    if (const auto* rect = button.Object().GetComponent<engine::RectTransform>())
+        game_.Input().Tap(kFinger, rect->ScreenRect().Center());
+}
+
 void AutoplayBot::Think() {
     engine::Scene& scene = game_.Scene();
     const double now = scene.Time().time;
     engine::ScriptedInput& input = game_.Input();
     if (pendingClick_) {
+        aiming_ = false;
         if (fingerDown_) {
             input.Release(kFinger);
             fingerDown_ = false;
@@ -189,7 +234,7 @@ void AutoplayBot::Think() {
                 awaitingLoad_ = true;
                 awaitUntil_ = now + 2.0;
             }
-            (lastWon_ ? game_.EndContinueButton() : game_.EndRestartButton()).Click();
+            Tap(lastWon_ ? game_.EndContinueButton() : game_.EndRestartButton());
         }
         return;
     }
@@ -204,16 +249,23 @@ void AutoplayBot::Think() {
         } else {
             input.Release(kFinger);
             fingerDown_ = false;
-            cooldownUntil_ = now + 0.6;
+            cooldownUntil_ = now + skill_.pause;
         }
         return;
     }
-    const auto running = LevelController::IsLevelRunning.Ask();
-    if ((running && !*running) || now < cooldownUntil_) return;
-    if (!PlanLink()) return;
-    engine::Vec2 point;
-    if (!ScreenPoint(*plan_.chain.front(), point)) return;
-    input.Press(kFinger, point);
+    if (!LevelLooksRunning()) {
+        aiming_ = false;
+        return;
+    }
+    if (!aiming_) {
+        if (now < cooldownUntil_ || !PlanLink()) return;
+        if (!plan_.chain.front() || !ScreenPoint(*plan_.chain.front(), aimPoint_)) return;
+        aiming_ = true;
+        pressAt_ = now + skill_.reaction;
+    }
+    if (now < pressAt_) return;
+    aiming_ = false;
+    input.Press(kFinger, aimPoint_);
     fingerDown_ = true;
     plan_.next = 1;
 }

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "engine/core/ref.h"
-#include "engine/core/subscription.h"
 #include "engine/math/math.h"
+#include "engine/core/subscription.h"
+#include "game/scene/bot_skill.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace engine {
+class Button;
+}
 
 namespace game {
 enum class ItemType : std::int32_t;
@@ -26,16 +31,22 @@ struct LevelResult {
     bool won = false;
     int movesLeft = 0;
     int links = 0;
+    // Ingredients in the links the game accepted.
+    int linkedIngredients = 0;
     double gameSeconds = 0.0;
 };
 
-// Plays the game as a person would, through the scripted finger only: it looks at where the
-// touchable ingredients are on the screen, puts a finger down on one, moves it over further
-// ingredients frame by frame and lifts it. It prefers kinds whose tank still needs ingredients and
-// longer links. When a level ends it clicks continue after a win and restart after a loss.
+// Plays the game as a person would. It sees what a player sees: the ingredients drawn on the
+// board that sit on their carriers (where they are on the screen and their kinds), which tanks
+// still want ingredients, the move counter and the level's minimum link (shown by the link
+// counter). It touches only through the scripted finger: it puts a finger down on an ingredient,
+// moves it over further ingredients frame by frame and lifts it; when a level ends it taps
+// continue after a win and restart after a loss on the end screen. It prefers kinds whose tank
+// still needs ingredients and longer links; `skill` says how much it weighs and how fast it is.
+// The game's events serve only to report results, never to choose a move.
 class AutoplayBot {
 public:
-    explicit AutoplayBot(GameScene& game);
+    explicit AutoplayBot(GameScene& game, const BotSkill& skill = {});
     ~AutoplayBot();
     AutoplayBot(const AutoplayBot&) = delete;
     AutoplayBot& operator=(const AutoplayBot&) = delete;
@@ -64,27 +75,40 @@ private:
 
     void OnLoad(LevelData* level);
     // Counts the links the game accepted.
-    void OnLinked(std::vector<Item*>&) { ++links_; }
+    void OnLinked(std::vector<Item*>& link) {
+        ++links_;
+        linkedIngredients_ += static_cast<int>(link.size());
+    }
     void OnCleared(LevelData* level, LevelController* controller);
     void OnFailed(LevelData* level, LevelController* controller);
     void Finish(LevelData* level, bool won);
     bool PlanLink();
+    // Whether the level still plays, as the screen shows it: moves left and a tank that wants more.
+    bool LevelLooksRunning() const;
+    void Tap(const engine::Button& button);
     bool ScreenPoint(const Item& item, engine::Vec2& out) const;
     // Fills touchable_.
     void FindTouchable();
 
     GameScene& game_;
-    Plan plan_;
+    BotSkill skill_;
+    std::vector<Item*> sampled_;  // the starts weighed when it weighs only some
     // Planning buffers, kept from frame to frame so that thinking never allocates.
     std::vector<Item*> touchable_;
     std::vector<ItemType> needed_;
     std::vector<Item*> chain_;
     std::vector<Item*> best_;
+    Plan plan_;
     bool fingerDown_ = false;
+    // A link chosen and the finger on its way: it lands at aimPoint_ at pressAt_.
+    bool aiming_ = false;
+    engine::Vec2 aimPoint_{0.0f};
+    double pressAt_ = 0.0;
     double cooldownUntil_ = 0.0;
     double idleSince_ = -1.0;
     double levelStart_ = 0.0;
     int links_ = 0;
+    int linkedIngredients_ = 0;
     int finished_ = 0;
     bool pendingClick_ = false;
     bool lastWon_ = false;

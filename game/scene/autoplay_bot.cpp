@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/board/item.h"
 #include "game/board/spawning_manager.h"
@@ -32,6 +33,15 @@ namespace {
 constexpr int kFinger = 0;
 // A little inside the finger controller's reach, so that rounding never drops a step.
 constexpr float kReach = 1.85f;
+
+// Where a finger would tap the button, once it takes touches and nothing covers it.
+bool TapPoint(engine::Scene& scene, const engine::Button& button, engine::Vec2& out) {
+    const auto* rect = button.GetComponent<engine::RectTransform>();
+    const engine::UiSystem* ui = scene.GetSystem<engine::UiSystem>();
+    if (rect == nullptr || ui == nullptr || !button.IsInteractable()) return false;
+    out = rect->ScreenRect().Center();
+    return ui->ButtonAt(out) == &button;
+}
 
 bool Compatible(ItemType reference, ItemType next) {
     return next == ItemType::BonusItem || reference == ItemType::BonusItem || next == reference;
@@ -179,12 +189,17 @@ void AutoplayBot::Think() {
         }
         if (now >= clickAt_ && (GameManager::CurrentState() == GameState::EndWin ||
                                 GameManager::CurrentState() == GameState::EndLose)) {
+            // The end page takes touches only once it has faded in: wait for it, then tap.
+            engine::Vec2 at;
+            if (!TapPoint(scene, lastWon_ ? game_.EndContinueButton() : game_.EndRestartButton(),
+                          at))
+                return;
             pendingClick_ = false;
             if (lastWon_) {
                 awaitingLoad_ = true;
                 awaitUntil_ = now + 2.0;
             }
-            (lastWon_ ? game_.EndContinueButton() : game_.EndRestartButton()).Click();
+            input.Tap(kFinger, at);
         }
         return;
     }

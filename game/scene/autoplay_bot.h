@@ -30,7 +30,8 @@ struct LevelResult {
 // Plays the game as a person would, through the scripted finger only: it looks at where the
 // touchable ingredients are on the screen, puts a finger down on one, moves it over further
 // ingredients frame by frame and lifts it. It prefers kinds whose tank still needs ingredients and
-// longer links. When a level ends it clicks continue after a win and restart after a loss.
+// longer links. When a level ends it taps continue on the end page after a win and restart after
+// a loss, once the page has faded in and takes touches.
 class AutoplayBot {
 public:
     explicit AutoplayBot(GameScene& game);

@@ -19,6 +19,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/ui_system.h"
 #include "game/board/camera_controller.h"
@@ -29,6 +30,8 @@
 #include "game/flow/level_controller.h"
 #include "game/flow/level_loader.h"
 #include "game/flow/random_manager.h"
+#include "game/play/end_game_score_controller.h"
+#include "game/play/hard_level_announcer_ui.h"
 #include "game/play/in_game_feedback_text.h"
 #include "game/play/link_count.h"
 #include "game/play/link_line_manager.h"
@@ -37,6 +40,8 @@
 #include "game/play/recipe_manager.h"
 #include "game/play/super_link_feedback.h"
 #include "game/play/super_link_slider.h"
+#include "game/play/ui_end_win_controller.h"
+#include "game/play/ui_star.h"
 #include "game/scene/game_content.h"
 #include "game/scene/scene_widgets.h"
 #include "game/ui/end_game_continue_button.h"
@@ -276,9 +281,25 @@ void GameScene::BuildInGamePage(GameObject& canvas) {
     feedback.animator = &praise.AddComponent<engine::Animator>();
     feedback.sprites = {engine::Sprite{"praise_great"}, engine::Sprite{"praise_yummy"},
                         engine::Sprite{"praise_wow"}};
+    BuildHardLevelAnnouncer(root);
     GameObject& superFx = scene.CreateObject("SuperLinkFeedback", &root.GetTransform());
     superFx.AddComponent<SuperLinkFeedback>().anim =
         &superFx.AddComponent<engine::AnimationPlayer>();
+}
+
+// Hidden until something shows it: nothing in the game does yet.
+void GameScene::BuildHardLevelAnnouncer(GameObject& page) {
+    GameObject& root = StretchedWidget(page, "HardLevelAnnouncer");
+    auto& announcer = root.AddComponent<HardLevelAnnouncerUI>();
+    announcer.background = &root.AddComponent<engine::CanvasGroup>();
+    AddPicture(root, "announcer_backdrop", true).color = engine::Rgba(0, 0, 0, 0.5f);
+    GameObject& panel = Widget(root, "Panel", {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 600.0f});
+    AddPicture(panel, "announcer_panel", true);
+    auto& text =
+        AddLabel(Widget(panel, "Text", {0.5f, 0.5f}, {0.0f, 80.0f}, {800.0f, 300.0f}), "", 56.0f);
+    announcer.announcementText = &text;
+    announcer.closeButton = &MakeButton(panel, "Close", {0.5f, 0.0f}, {0.0f, 120.0f}, "OK");
+    announcer.ResetValues();
 }
 
 UIGameStatePage& GameScene::AddPage(GameObject& canvas, const char* name, GameState state) {
@@ -301,6 +322,29 @@ GameObject& GameScene::AddEndPage(GameObject& canvas, const char* name, GameStat
 
 void GameScene::BuildEndWinPage(GameObject& canvas) {
     GameObject& root = AddEndPage(canvas, "EndWinPage", GameState::EndWin, "Level complete!");
+    auto& animation = root.AddComponent<UIEndWinController>();
+
+    GameObject& bar = Widget(root, "ScoreBar", {0.5f, 0.5f}, {0.0f, 80.0f}, {700.0f, 60.0f});
+    AddPicture(bar, "score_bar");
+    auto& score = bar.AddComponent<EndGameScoreController>();
+    score.scoreSlider = &bar.AddComponent<engine::Slider>();
+    score.scoreText =
+        &AddLabel(Widget(bar, "Score", {0.5f, 0.5f}, {0.0f, 80.0f}, {300.0f, 80.0f}), "0");
+    score.scoreText->color = engine::Rgba::White();
+    animation.endGameScoreController = &score;
+
+    // Three stars in a row above the score, the middle one raised.
+    for (int i = 0; i < 3; ++i) {
+        const Vec2 at{(i - 1) * 220.0f, i == 1 ? 420.0f : 380.0f};
+        GameObject& starObject =
+            Widget(root, "Star" + std::to_string(i + 1), {0.5f, 0.5f}, at, {200.0f, 200.0f});
+        auto& star = starObject.AddComponent<UIStar>();
+        star.offImage = &AddPicture(starObject, "star_empty");
+        star.onImage = &AddPicture(StretchedWidget(starObject, "Filled"), "star_full");
+        star.Reset();
+        animation.stars.emplace_back(&star);
+    }
+
     endContinue_ = &MakeButton(root, "Continue", {0.5f, 0.5f}, {0.0f, -250.0f}, "Continue");
     endContinue_->Object().AddComponent<EndGameContinueButton>();
     endWinHome_ = &MakeButton(root, "Home", {0.5f, 0.5f}, {0.0f, -450.0f}, "Home");

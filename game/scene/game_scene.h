@@ -83,6 +83,7 @@ private:
     void BuildHomePage(engine::GameObject& canvas);
     void BuildInGamePage(engine::GameObject& canvas);
     void BuildEndWinPage(engine::GameObject& canvas);
+    void BuildHardLevelAnnouncer(engine::GameObject& page);
     void BuildEndLosePage(engine::GameObject& canvas);
 
     std::unique_ptr<engine::Scene> scene_;

@@ -6,6 +6,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/callback.h"
+#include "engine/core/subscription.h"
 #include "engine/log/log.h"
 #include "engine/platform/sdl_audio_device.h"
 #include "engine/platform/sdl_events.h"
@@ -52,26 +53,19 @@ struct LevelEnds {
     void OnClick() { mixer.PlayNamed("click", 0.8f); }
 
     using EndCallback = Callback<void(game::LevelData*, game::LevelController*)>;
-    engine::Button* Buttons(int i) const {
-        engine::Button* all[] = {&game.InGameRestartButton(), &game.EndRestartButton(),
-                                 &game.EndContinueButton(), &game.GoHomeButton()};
-        return all[i];
-    }
     LevelEnds(engine::Mixer& m, game::scene::GameScene& g) : mixer(m), game(g) {
-        game::LevelController::LevelCleared.Subscribe(
+        subscriptions += game::LevelController::LevelCleared.Connect(
             EndCallback::Bind<&LevelEnds::OnCleared>(this));
-        game::LevelController::LevelFailed.Subscribe(EndCallback::Bind<&LevelEnds::OnFailed>(this));
-        for (int i = 0; i < 4; ++i)
-            Buttons(i)->OnClick.Subscribe(Callback<void()>::Bind<&LevelEnds::OnClick>(this));
-    }
-    ~LevelEnds() {
-        game::LevelController::LevelCleared.Unsubscribe(
-            EndCallback::Bind<&LevelEnds::OnCleared>(this));
-        game::LevelController::LevelFailed.Unsubscribe(
+        subscriptions += game::LevelController::LevelFailed.Connect(
             EndCallback::Bind<&LevelEnds::OnFailed>(this));
-        for (int i = 0; i < 4; ++i)
-            Buttons(i)->OnClick.Unsubscribe(Callback<void()>::Bind<&LevelEnds::OnClick>(this));
+        engine::Button* buttons[] = {&game.InGameRestartButton(), &game.EndRestartButton(),
+                                     &game.EndContinueButton(), &game.EndWinHomeButton(),
+                                     &game.EndLoseHomeButton()};
+        for (engine::Button* button : buttons)
+            subscriptions += button->OnClick.Connect(
+                Callback<void()>::Bind<&LevelEnds::OnClick>(this));
     }
+    engine::Subscriptions subscriptions;
     LevelEnds(const LevelEnds&) = delete;
     LevelEnds& operator=(const LevelEnds&) = delete;
 };

@@ -251,6 +251,20 @@ void DrawListBuilder::BuildEffects(Scene& scene, const Camera& camera, DrawList&
 
 void DrawListBuilder::BuildWidgets(Scene& scene, const Camera& camera, DrawList& out) {
     const Rect screen{Vec2(0.0f), Screen::Of(scene).Size()};
+    // Widgets that live in the world (labels over a model) belong to the world behind the
+    // interface: they go first, so that every canvas, and a page's backdrop, lies above them.
+    if (worldRoots_) {
+        rootScratch_.clear();
+        worldRoots_(rootScratch_);
+        for (const Transform* root : rootScratch_) {
+            if (root == nullptr || !root->Owner().ActiveInHierarchy()) continue;
+            const Vec3 p = camera.WorldToScreenPoint(root->Position());
+            const Mat4 at = glm::translate(Mat4(1.0f), Vec3(p.x, p.y, 0.0f));
+            const float alpha = CanvasGroup::AlphaOf(root->Owner());
+            for (const Transform* child : root->Children())
+                Widget(*child, at, screen, false, alpha, out);
+        }
+    }
     if (const UiSystem* ui = scene.GetSystem<UiSystem>()) {
         for (const Canvas* canvas : ui->RootCanvases()) {
             const Transform& root = canvas->GetTransform();
@@ -268,17 +282,6 @@ void DrawListBuilder::BuildWidgets(Scene& scene, const Camera& camera, DrawList&
             }
             Widget(root, parentWorld, parentRect, hasParentWidget, alpha, out);
         }
-    }
-    if (!worldRoots_) return;
-    rootScratch_.clear();
-    worldRoots_(rootScratch_);
-    for (const Transform* root : rootScratch_) {
-        if (root == nullptr || !root->Owner().ActiveInHierarchy()) continue;
-        const Vec3 p = camera.WorldToScreenPoint(root->Position());
-        const Mat4 at = glm::translate(Mat4(1.0f), Vec3(p.x, p.y, 0.0f));
-        const float alpha = CanvasGroup::AlphaOf(root->Owner());
-        for (const Transform* child : root->Children())
-            Widget(*child, at, screen, false, alpha, out);
     }
 }
 

@@ -1,9 +1,14 @@
 #include "game/flow/process_state.h"
 
 #include "game/flow/game_manager.h"
+#include "game/ui/ui_manager.h"
 
 namespace game {
 
-void ProcessStateReset::ResetAll() { GameManager::currentState_ = GameState::None; }
+void ProcessStateReset::ResetAll() {
+    GameManager::currentState_ = GameState::None;
+    UIManager::width_ = 0.0f;
+    UIManager::CurrentPage.Reset();
+}
 
 }  // namespace game

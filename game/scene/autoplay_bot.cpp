@@ -36,6 +36,15 @@ constexpr int kFinger = 0;
 // A little inside the finger controller's reach, so that rounding never drops a step.
 constexpr float kReach = 1.85f;
 
+// Where a finger would tap the button, once it takes touches and nothing covers it.
+bool TapPoint(engine::Scene& scene, const engine::Button& button, engine::Vec2& out) {
+    const auto* rect = button.GetComponent<engine::RectTransform>();
+    const engine::UiSystem* ui = scene.GetSystem<engine::UiSystem>();
+    if (rect == nullptr || ui == nullptr || !button.IsInteractable()) return false;
+    out = rect->ScreenRect().Center();
+    return ui->ButtonAt(out) == &button;
+}
+
 bool Compatible(ItemType reference, ItemType next) {
     return next == ItemType::BonusItem || reference == ItemType::BonusItem || next == reference;
 }
@@ -212,11 +221,6 @@ bool AutoplayBot::LevelLooksRunning() const {
     return false;
 }
 
-void AutoplayBot::Tap(const engine::Button& button) {
-    if (const auto* rect = button.Object().GetComponent<engine::RectTransform>())
-        game_.Input().Tap(kFinger, rect->ScreenRect().Center());
-}
-
 void AutoplayBot::Think() {
     engine::Scene& scene = game_.Scene();
     const double now = scene.Time().time;
@@ -229,12 +233,17 @@ void AutoplayBot::Think() {
         }
         if (now >= clickAt_ && (GameManager::CurrentState() == GameState::EndWin ||
                                 GameManager::CurrentState() == GameState::EndLose)) {
+            // The end page takes touches only once it has faded in: wait for it, then tap.
+            engine::Vec2 at;
+            if (!TapPoint(scene, lastWon_ ? game_.EndContinueButton() : game_.EndRestartButton(),
+                          at))
+                return;
             pendingClick_ = false;
             if (lastWon_) {
                 awaitingLoad_ = true;
                 awaitUntil_ = now + 2.0;
             }
-            Tap(lastWon_ ? game_.EndContinueButton() : game_.EndRestartButton());
+            input.Tap(kFinger, at);
         }
         return;
     }

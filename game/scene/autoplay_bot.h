@@ -41,7 +41,8 @@ struct LevelResult {
 // still want ingredients, the move counter and the level's minimum link (shown by the link
 // counter). It touches only through the scripted finger: it puts a finger down on an ingredient,
 // moves it over further ingredients frame by frame and lifts it; when a level ends it taps
-// continue after a win and restart after a loss on the end screen. It prefers kinds whose tank
+// continue after a win and restart after a loss on the end page, once it has faded in and takes
+// touches. It prefers kinds whose tank
 // still needs ingredients and longer links; `skill` says how much it weighs and how fast it is.
 // The game's events serve only to report results, never to choose a move.
 class AutoplayBot {
@@ -85,7 +86,6 @@ private:
     bool PlanLink();
     // Whether the level still plays, as the screen shows it: moves left and a tank that wants more.
     bool LevelLooksRunning() const;
-    void Tap(const engine::Button& button);
     bool ScreenPoint(const Item& item, engine::Vec2& out) const;
     // Fills touchable_.
     void FindTouchable();

@@ -16,6 +16,7 @@ class ScriptedInput;
 
 namespace game {
 class GameManager;
+class UIGameStatePage;
 class LevelController;
 class LevelLoader;
 class PlayerController;
@@ -37,13 +38,15 @@ struct GameSceneOptions {
 };
 
 // The whole game scene, as a scene file would hold it: the managers of every part, the board and
-// recipe templates, the cameras and the table, and the in-game widgets (move counter, link
-// counter, super-link slider, praise pictures) with the in-game restart button and the end-screen
-// restart / continue / go-home buttons. Input comes from a scripted source that tests and the bot
-// drive; a window's mouse can replace it.
+// recipe templates, the cameras and the table, and the interface: one page per game state under
+// the UIManager (Home; InGame with the move counter, link counter, super-link slider, praise
+// pictures and the in-game restart button; EndWin with the score, the stars, continue and
+// go-home; EndLose with restart and go-home). Input comes from a scripted source that tests and
+// the bot drive; a window's mouse can replace it.
 class GameScene {
 public:
-    GameScene(content::AssetDatabase& assets, GameContent& content, const GameSceneOptions& options = {});
+    GameScene(content::AssetDatabase& assets, GameContent& content,
+              const GameSceneOptions& options = {});
     ~GameScene();
     GameScene(const GameScene&) = delete;
     GameScene& operator=(const GameScene&) = delete;
@@ -55,16 +58,33 @@ public:
     engine::ScriptedInput& Input() { return *input_; }
     engine::Camera& GameCamera() const { return *gameCamera_; }
     engine::Button& InGameRestartButton() const { return *inGameRestart_; }
-    engine::Button& EndRestartButton() const { return *endRestart_; }
+    // Continue and go-home on the EndWin page.
     engine::Button& EndContinueButton() const { return *endContinue_; }
-    engine::Button& GoHomeButton() const { return *goHome_; }
+    engine::Button& EndWinHomeButton() const { return *endWinHome_; }
+    // Restart and go-home on the EndLose page.
+    engine::Button& EndRestartButton() const { return *endRestart_; }
+    engine::Button& EndLoseHomeButton() const { return *endLoseHome_; }
+    // The page of a game state (None has none: null).
+    UIGameStatePage* Page(GameState state) const;
+    // The object pages hang under; also the one of UIManager.
+    engine::GameObject& InterfaceRoot() const { return *canvas_; }
     LevelController& Controller() const { return *controller_; }
     PlayerController& Player() const { return *player_; }
 
 private:
-    void Build(content::AssetDatabase& assets, GameContent& content, const GameSceneOptions& options);
-    void BuildWorld(content::AssetDatabase& assets, GameContent& content, const GameSceneOptions& options);
+    void Build(content::AssetDatabase& assets, GameContent& content,
+               const GameSceneOptions& options);
+    void BuildWorld(content::AssetDatabase& assets, GameContent& content,
+                    const GameSceneOptions& options);
     void BuildWidgets();
+    UIGameStatePage& AddPage(engine::GameObject& canvas, const char* name, GameState state);
+    engine::GameObject& AddEndPage(engine::GameObject& canvas, const char* name, GameState state,
+                                   const char* title);
+    void BuildHomePage(engine::GameObject& canvas);
+    void BuildInGamePage(engine::GameObject& canvas);
+    void BuildEndWinPage(engine::GameObject& canvas);
+    void BuildHardLevelAnnouncer(engine::GameObject& page);
+    void BuildEndLosePage(engine::GameObject& canvas);
 
     std::unique_ptr<engine::Scene> scene_;
     engine::ScriptedInput* input_ = nullptr;
@@ -72,7 +92,9 @@ private:
     engine::Button* inGameRestart_ = nullptr;
     engine::Button* endRestart_ = nullptr;
     engine::Button* endContinue_ = nullptr;
-    engine::Button* goHome_ = nullptr;
+    engine::Button* endWinHome_ = nullptr;
+    engine::Button* endLoseHome_ = nullptr;
+    UIGameStatePage* pages_[5] = {};
     LevelController* controller_ = nullptr;
     PlayerController* player_ = nullptr;
     engine::GameObject* canvas_ = nullptr;

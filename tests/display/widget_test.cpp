@@ -1,4 +1,6 @@
 #include "display/display_fixture.h"
+#include "engine/ui/text_label.h"
+#include "game/ui/ui_page.h"
 
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
@@ -17,18 +19,21 @@ protected:
         DisplayFixture::SetUp();
         Launch();
         Frames(2);
-        // The end screen's buttons too, as after a level.
-        engine::GameObject* endScreen = Scene().Find("EndScreen");
-        ASSERT_NE(endScreen, nullptr);
-        endScreen->SetActive(true);
-        buttons = {&game->InGameRestartButton(), &game->EndContinueButton(),
-                   &game->EndRestartButton(), &game->GoHomeButton()};
+        // The end page over the in-game page, as after a won level: its backdrop covers the board
+        // and the in-game buttons.
+        engine::GameObject* endPage = Scene().Find("EndWinPage");
+        ASSERT_NE(endPage, nullptr);
+        endPage->GetComponent<game::UIPage>()->Show(/*immediate=*/true);
+        buttons = {&game->EndContinueButton(), &game->EndWinHomeButton()};
         // Every button in a colour of its own, so that the picture tells them apart.
-        const engine::Rgba colors[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}};
+        const engine::Rgba colors[] = {{0, 0, 1}, {1, 0, 1}};
         for (std::size_t i = 0; i < buttons.size(); ++i) {
             auto* image = buttons[i]->GetComponent<engine::Image>();
             image->sprite = {};
             image->color = colors[i];
+            // Its caption sits at the centre, where the colour is read.
+            if (auto* caption = buttons[i]->Object().GetComponentInChildren<engine::TextLabel>())
+                caption->Object().SetActive(false);
         }
         Show();
     }
@@ -66,7 +71,7 @@ TEST_F(WidgetDrawingTest, AtTheCentreOfEachButtonTheDrawnWidgetIsTheOneTouched) 
 }
 
 TEST_F(WidgetDrawingTest, ACanvasSortedAboveIsDrawnAndTouchedAboveAndAtAlphaZeroDrawsNothing) {
-    engine::Button& restart = game->EndRestartButton();
+    engine::Button& restart = game->EndContinueButton();
     const engine::Vec2 c = Centre(restart);
     engine::GameObject& cover = Cover(c, engine::Rgba(1, 1, 0), 10);
     Frames(1);

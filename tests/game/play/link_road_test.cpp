@@ -156,7 +156,9 @@ TEST_F(LinkRoadTest, RunningOutOfMovesLosesAndContinueOrRestartLoadTheRightLevel
     EXPECT_EQ(GameManager::CurrentState(), GameState::EndLose);
     ASSERT_EQ(analytics->reports.size(), 1u);
     EXPECT_FALSE(analytics->reports[0].completed);
-    // The end screen shows only now; restart reloads the lost level through its button.
+    // The end page fades in and takes touches from 0.75 s on; its restart reloads the lost level.
+    EXPECT_FALSE(game->EndRestartButton().IsInteractable());
+    Scene().Advance(0.3f);
     EXPECT_TRUE(game->EndRestartButton().Click());
     EXPECT_EQ(GameManager::CurrentState(), GameState::InGame);
     EXPECT_EQ(MovesLeft(), 2);

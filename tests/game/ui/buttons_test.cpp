@@ -589,6 +589,7 @@ TEST_F(SceneButtons, StartPlayingLevelSelectorAndDailyPuzzleClicksChangeNothingI
 
 struct EndCase {
     const char* name;
+    bool won;  // the page of a won level, else of a lost one
     engine::Button& (scene::GameScene::*button)() const;
     const char* event;
     GameState state;
@@ -598,14 +599,18 @@ struct EndCase {
 
 class EndScreenButtons : public SceneButtons, public ::testing::WithParamInterface<EndCase> {};
 
-TEST_P(EndScreenButtons, ATapAfterALostLevelLeadsWhereTheButtonSays) {
+TEST_P(EndScreenButtons, ATapOnAnEndPageLeadsWhereTheButtonSays) {
     const EndCase& c = GetParam();
     Launch();
     Frames(2);
     LevelData* played = LevelLoader::Instance()->CurrentLevelData();
-    EventTestAccess::Raise(LevelController::LevelFailed, played, &game->Controller());
-    ASSERT_EQ(GameManager::CurrentState(), GameState::EndLose);
-    Frames(1);
+    if (c.won)
+        EventTestAccess::Raise(LevelController::LevelCleared, played, &game->Controller());
+    else
+        EventTestAccess::Raise(LevelController::LevelFailed, played, &game->Controller());
+    ASSERT_EQ(GameManager::CurrentState(), c.won ? GameState::EndWin : GameState::EndLose);
+    // The page fades in and takes touches from 0.75 s on.
+    Scene().Advance(0.8f);
     ButtonRecorder recorder;
     TapButton((*game.*c.button)());
     EXPECT_EQ(recorder.events, std::vector<std::string>{c.event});
@@ -618,12 +623,14 @@ TEST_P(EndScreenButtons, ATapAfterALostLevelLeadsWhereTheButtonSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, EndScreenButtons,
-    ::testing::Values(EndCase{"Restart", &scene::GameScene::EndRestartButton, "EndGameRestart",
-                              GameState::InGame, "PlayShort"},
-                      EndCase{"Continue", &scene::GameScene::EndContinueButton, "EndGameContinue",
-                              GameState::InGame, "PlayLong"},
-                      EndCase{"GoHome", &scene::GameScene::GoHomeButton, "GoHome", GameState::Home,
-                              ""}),
+    ::testing::Values(EndCase{"LostRestart", false, &scene::GameScene::EndRestartButton,
+                              "EndGameRestart", GameState::InGame, "PlayShort"},
+                      EndCase{"LostGoHome", false, &scene::GameScene::EndLoseHomeButton, "GoHome",
+                              GameState::Home, ""},
+                      EndCase{"WonContinue", true, &scene::GameScene::EndContinueButton,
+                              "EndGameContinue", GameState::InGame, "PlayLong"},
+                      EndCase{"WonGoHome", true, &scene::GameScene::EndWinHomeButton, "GoHome",
+                              GameState::Home, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     play->add_option("--levels", autoplay.levels, "Levels to finish")->check(CLI::Range(1, std::numeric_limits<int>::max()));
     play->add_option("--seed", autoplay.seed, "Seed of the global random generator (reproducible runs)");
     play->add_flag("--json", autoplay.json, "One JSON object per line");
+    play->add_flag("--browse", autoplay.browse, "Start at Home and browse the home screen by touch, playing one level from the list");
 
     app::GenerateLevelsOptions generate;
     CLI::App* gen = app.add_subcommand("generate-levels", "Rewrite the levels of a procedural level flow with drawn maps, recipes and moves");

@@ -5,12 +5,22 @@
 
 namespace game {
 
+namespace {
+void Ignore(bool) {}
+}  // namespace
+
 HomeCellData::HomeCellData(LevelData* levelData, int levelIndex, int dataIndex)
     : levelData(levelData),
       LevelIndex(levelIndex),
       DataIndex(dataIndex),
       unlockedKey_(levelData != nullptr ? levelData->UnlockedKey() : std::string()),
-      starCountKey_(levelData != nullptr ? levelData->StarCountKey() : std::string()) {}
+      starCountKey_(levelData != nullptr ? levelData->StarCountKey() : std::string()) {
+    // Room for the one view that shows the row, made now: scrolling a row into view for the
+    // first time then allocates nothing.
+    const auto placeholder = engine::Callback<void(bool)>::Free<&Ignore>();
+    SelectedChanged.Add(placeholder);
+    SelectedChanged.Remove(placeholder);
+}
 
 void HomeCellData::SetSelected(bool selected) {
     if (selected == _selected) return;

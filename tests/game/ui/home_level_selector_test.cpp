@@ -65,7 +65,9 @@ TEST_F(LevelSelector, ListsTheLastLevelFirstWithLocksNumbersAndStoredStars) {
         EXPECT_EQ(cell->lockImage->Enabled(), c.locked) << c.level;
         EXPECT_EQ(cell->selectButton->interactable, !c.locked) << c.level;
         EXPECT_EQ(cell->levelNumberText->Enabled(), !c.locked) << c.level;
-        if (!c.locked) EXPECT_EQ(cell->levelNumberText->text, c.number) << c.level;
+        if (!c.locked) {
+            EXPECT_EQ(cell->levelNumberText->text, c.number) << c.level;
+        }
         EXPECT_EQ(Stars(*cell), c.stars) << c.level;
     }
 }

@@ -41,8 +41,8 @@ struct GameSceneOptions {
 
 // The whole game scene, as a scene file would hold it: the managers of every part, the board and
 // recipe templates, the cameras and the table, and the interface: one page per game state under
-// the UIManager (Home; InGame with the move counter, link counter, super-link slider, praise
-// pictures and the in-game restart button; EndWin with the score, the stars, continue and
+// the UIManager (Home with the home screen of HomeScreen; InGame with the move counter, link
+// counter, super-link slider, praise pictures, the in-game restart and go-home buttons; EndWin with the score, the stars, continue and
 // go-home; EndLose with restart and go-home). Input comes from a scripted source that tests and
 // the bot drive; a window's mouse can replace it.
 class GameScene {

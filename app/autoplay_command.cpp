@@ -49,6 +49,19 @@ std::string DefaultAnalyticsPath() {
     return (prefs.parent_path() / "analytics.jsonl").string();
 }
 
+namespace {
+// One line per step of a browse: "browse: <step>", or {"step": "<step>"} with --json.
+void PrintBrowse(const game::scene::AutoplayBot::BrowseReport& report, bool json) {
+    for (const std::string& step : report.steps) {
+        if (json)
+            std::cout << nlohmann::ordered_json{{"step", step}}.dump() << "\n";
+        else
+            std::cout << "browse: " << step << "\n";
+    }
+    std::cout.flush();
+}
+}  // namespace
+
 int RunAutoplay(const AutoplayOptions& options) {
     if (!PathGiven(options.prefs, "--prefs") || !PathGiven(options.analytics, "--analytics"))
         return kExitUnusable;
@@ -91,15 +104,23 @@ int RunAutoplay(const AutoplayOptions& options) {
     const auto wallStart = std::chrono::steady_clock::now();
     auto outcome = game::scene::AutoplayBot::Outcome::Played;
     bool startFailed = false;
+    std::optional<game::scene::AutoplayBot::BrowseReport> browse;
     {
         game::scene::GameContent content(belts);
-        game::scene::GameScene scene(assets, content);
+        game::scene::GameSceneOptions sceneOptions;
+        if (options.browse) sceneOptions.initialGameState = game::GameState::Home;
+        game::scene::GameScene scene(assets, content, sceneOptions);
         game::scene::AutoplayBot bot(scene);
         scene.Start();
         // The first level failed to start (its error is logged): waiting for it to end would only
         // run out the bot's time limit.
         const game::LevelLoader* loader = game::LevelLoader::Instance();
-        if (loader == nullptr || loader->CurrentLevelData() == nullptr) {
+        if (options.browse) {
+            browse = bot.Browse();
+            PrintBrowse(*browse, options.json);
+            played = browse->played.index >= 0 ? 1 : 0;
+            won = browse->played.won ? 1 : 0;
+        } else if (loader == nullptr || loader->CurrentLevelData() == nullptr) {
             startFailed = true;
         } else {
             outcome = bot.Play(options.levels, [&](const game::scene::LevelResult& r) {
@@ -137,6 +158,10 @@ int RunAutoplay(const AutoplayOptions& options) {
     if (startFailed) {
         std::cerr << "error: the first level of " << dir << " could not be started\n";
         return kExitUnusable;
+    }
+    if (browse && !browse->Completed()) {
+        std::cerr << "error: browsing stopped: " << browse->failure << "\n";
+        return 1;
     }
     if (outcome == game::scene::AutoplayBot::Outcome::ListEnded)
         std::cerr << "note: the last level of the list is won; no level follows it\n";

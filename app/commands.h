@@ -25,9 +25,11 @@ struct AutoplayOptions {
     int levels = 10;
     std::optional<std::uint64_t> seed;
     bool json = false;
+    // From Home: the level list, one level picked from it, the home pages and the information.
+    bool browse = false;
 };
 // The game played headless by a bot through the touch input. Exit status 0 when it ran, 1 when
-// a level stalled, 2 on unusable assets.
+// a level stalled (or a browse could not be finished), 2 on unusable assets.
 int RunAutoplay(const AutoplayOptions& options);
 std::string DefaultAnalyticsPath();
 

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
                      "Seed of the global random generator (reproducible runs)")
         ->check(CLI::Validator(app::CheckSeed, "0..18446744073709551615"));
     play->add_flag("--json", autoplay.json, "One JSON object per line");
+    play->add_flag("--browse", autoplay.browse, "Start at Home and browse the home screen by touch, playing one level from the list");
 
     app::GenerateLevelsOptions generate;
     CLI::App* gen = app.add_subcommand("generate-levels", "Rewrite the levels of a procedural level flow with drawn maps, recipes and moves");

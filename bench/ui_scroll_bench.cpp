@@ -22,6 +22,7 @@
 #include "engine/ui/ui_system.h"
 
 #include "allocation_counter.h"
+#include "scroll_list_runs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -127,10 +128,7 @@ struct Bed {
 };
 
 void Report(benchmark::State& state, const Bed& bed, std::uint64_t allocations) {
-    state.counters["allocs_per_frame"] = benchmark::Counter(
-        static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-    state.counters["cell_views_made"] = bed.list->CreatedCellViewCount();
-    state.counters["most_rows_visible"] = bed.mostVisible;
+    bench::ReportList(state, *bed.list, bed.mostVisible, allocations);
 }
 
 // A finger flicking up and down the list, as a player browses it.
@@ -147,18 +145,9 @@ BENCHMARK(FlickThroughList)->Unit(benchmark::kMicrosecond);
 // a row leaves and another comes in.
 void ScrollEndToEnd(benchmark::State& state) {
     Bed bed;
-    float position = 0.0f;
-    float step = 97.0f;
+    bench::EndToEndScroll scroll(*bed.list, 97.0f);
     auto frame = [&] {
-        position += step;
-        if (position > bed.list->ScrollSize() || position < 0.0f) {
-            step = -step;
-            position = std::clamp(position, 0.0f, bed.list->ScrollSize());
-        }
-        bed.list->SetScrollPosition(position);
-        bed.scene.Frame(kFrame);
-        bed.mostVisible = std::max(
-            bed.mostVisible, bed.list->LastVisibleIndex() - bed.list->FirstVisibleIndex() + 1);
+        bed.mostVisible = std::max(bed.mostVisible, scroll.Frame(bed.scene, kFrame));
     };
     for (int i = 0; i < 600; ++i) frame();
     const std::uint64_t before = bench::gAllocations;

@@ -64,6 +64,30 @@ public:
     // Plays until `levels` levels have finished, the list has no level left, or a level stalls.
     Outcome Play(int levels, const std::function<void(const LevelResult&)>& onResult);
 
+    // What a browse did, step by step.
+    struct BrowseReport {
+        // One line per step done, in order ("opened the level list", "selected level 0", ...).
+        std::vector<std::string> steps;
+        // The level played from the list.
+        LevelResult played;
+        int selectedLevel = -1;
+        // The level the list selected when the bot came back Home after playing (-1: none).
+        int focusedAfterPlay = -1;
+        // The pages opened by their tabs, by object name, and whether one was the leaderboard.
+        std::vector<std::string> pagesVisited;
+        bool sawLeaderboard = false;
+        int informationPagesSeen = 0;
+        // Empty when every step was done; otherwise what the bot waited for in vain.
+        std::string failure;
+        bool Completed() const { return failure.empty(); }
+    };
+    // Browses the game by touch, as a player finding their way: from Home (going there first
+    // from a level or an end page) it opens the level list, scrolls it, selects an unlocked level,
+    // taps play and plays the level, taps Home on the end page, opens every other home page by its
+    // tab (the leaderboard among them when there is one), steps through the information pages and
+    // goes back to the level list. Every tap waits until its widget takes touches.
+    BrowseReport Browse();
+
     // One frame of the bot's own decisions (planning and scripting the finger); public for tests.
     void Think();
     int FinishedLevels() const { return finished_; }
@@ -86,6 +110,15 @@ private:
     bool PlanLink();
     // Whether the level still plays, as the screen shows it: moves left and a tank that wants more.
     bool LevelLooksRunning() const;
+    // Browsing (autoplay_browse.cpp).
+    bool RunUntil(const std::function<bool()>& done, double seconds);
+    bool TapWhenTouchable(engine::Button& button, double seconds = 10.0);
+    bool DragOn(engine::Vec2 from, engine::Vec2 to, int frames);
+    bool GoHome(BrowseReport& report);
+    bool BrowseLevelList(BrowseReport& report);
+    bool PlayFromList(BrowseReport& report);
+    bool VisitPages(BrowseReport& report);
+    bool StepThroughInformation(BrowseReport& report);
     bool ScreenPoint(const Item& item, engine::Vec2& out) const;
     // Fills touchable_.
     void FindTouchable();

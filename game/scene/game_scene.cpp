@@ -46,6 +46,7 @@
 #include "game/scene/game_content.h"
 #include "game/services/analytics_caller.h"
 #include "game/services/notifications_manager.h"
+#include "game/scene/home_screen.h"
 #include "game/scene/scene_widgets.h"
 #include "game/ui/end_game_continue_button.h"
 #include "game/ui/end_game_restart_button.h"
@@ -112,6 +113,7 @@ void GameScene::Build(content::AssetDatabase& assets, GameContent& content,
     scene.AddSystem<engine::AudioSystem>();
     scene.AddSystem<engine::TweenSystem>(scene);
     ResolveLevels(assets, content);
+    mainLevels_ = &assets.MainLevels();
     BuildWorld(assets, content, options);
     BuildWidgets();
 }
@@ -212,10 +214,8 @@ void GameScene::BuildWidgets() {
 }
 
 void GameScene::BuildHomePage(GameObject& canvas) {
-    GameObject& root = AddPage(canvas, "HomePage", GameState::Home).Object();
-    AddPicture(StretchedWidget(root, "Background"), "home_background");
-    AddLabel(Widget(root, "Title", {0.5f, 1.0f}, {0.0f, -300.0f}, {900.0f, 200.0f}), "Belt Bistro",
-             96.0f);
+    home_ = std::make_unique<HomeScreen>(AddPage(canvas, "HomePage", GameState::Home).Object(),
+                                         mainLevels_);
 }
 
 void GameScene::BuildInGamePage(GameObject& canvas) {
@@ -245,6 +245,10 @@ void GameScene::BuildInGamePage(GameObject& canvas) {
     inGameRestart_ = &MakeButton(root, "InGameRestart", {1.0f, 1.0f}, {-120.0f, -120.0f});
     inGameRestart_->GetComponent<engine::RectTransform>()->SetSizeDelta({160.0f, 160.0f});
     inGameRestart_->Object().AddComponent<game::InGameRestartButton>();
+    // Back to the home screen in the middle of a level, beside restart.
+    inGameHome_ = &MakeButton(root, "InGameHome", {1.0f, 1.0f}, {-300.0f, -120.0f});
+    inGameHome_->GetComponent<engine::RectTransform>()->SetSizeDelta({160.0f, 160.0f});
+    inGameHome_->Object().AddComponent<game::GoHomeButton>();
 
     // The link counter follows the finger: it must never catch it.
     GameObject& linkCountObject =

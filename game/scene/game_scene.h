@@ -18,6 +18,7 @@ namespace game {
 class GameManager;
 class UIGameStatePage;
 class LevelController;
+class LevelDataContainer;
 class LevelLoader;
 class PlayerController;
 class RecipeManager;
@@ -30,6 +31,7 @@ class AssetDatabase;
 namespace game::scene {
 
 class GameContent;
+class HomeScreen;
 
 struct GameSceneOptions {
     GameState initialGameState = GameState::InGame;
@@ -39,8 +41,8 @@ struct GameSceneOptions {
 
 // The whole game scene, as a scene file would hold it: the managers of every part, the board and
 // recipe templates, the cameras and the table, and the interface: one page per game state under
-// the UIManager (Home; InGame with the move counter, link counter, super-link slider, praise
-// pictures and the in-game restart button; EndWin with the score, the stars, continue and
+// the UIManager (Home with the home screen of HomeScreen; InGame with the move counter, link
+// counter, super-link slider, praise pictures, the in-game restart and go-home buttons; EndWin with the score, the stars, continue and
 // go-home; EndLose with restart and go-home). Input comes from a scripted source that tests and
 // the bot drive; a window's mouse can replace it.
 class GameScene {
@@ -64,6 +66,9 @@ public:
     // Restart and go-home on the EndLose page.
     engine::Button& EndRestartButton() const { return *endRestart_; }
     engine::Button& EndLoseHomeButton() const { return *endLoseHome_; }
+    // Go-home on the InGame page, and the content of the Home page.
+    engine::Button& InGameHomeButton() const { return *inGameHome_; }
+    HomeScreen& Home() const { return *home_; }
     // The page of a game state (None has none: null).
     UIGameStatePage* Page(GameState state) const;
     // The object pages hang under; also the one of UIManager.
@@ -86,6 +91,10 @@ private:
     void BuildHardLevelAnnouncer(engine::GameObject& page);
     void BuildEndLosePage(engine::GameObject& canvas);
 
+    // Before the scene: the scene's objects are made from its templates and go first.
+    std::unique_ptr<HomeScreen> home_;
+    engine::Button* inGameHome_ = nullptr;
+    LevelDataContainer* mainLevels_ = nullptr;
     std::unique_ptr<engine::Scene> scene_;
     engine::ScriptedInput* input_ = nullptr;
     engine::Camera* gameCamera_ = nullptr;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -206,6 +207,28 @@ TEST_F(AutoplayCommandTest, AnEmptyPathIsRefusedAndThePlayersOwnFilesAreNotTouch
     } else {
         unsetenv("XDG_DATA_HOME");
     }
+}
+
+// Browsing starts at Home and plays the one level picked from the list; its progress is kept.
+TEST_F(AutoplayCommandTest, BrowseWalksTheHomeScreenAndPlaysOneLevelFromTheList) {
+    AutoplayOptions options = Options("browse", 10);
+    options.browse = true;
+    const Outcome run = Play(options);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_GE(run.lines.size(), 10u);
+    EXPECT_EQ(run.lines.front(), "browse: opened the level list");
+    EXPECT_EQ(run.lines[run.lines.size() - 2], "browse: back at the level list");
+    const std::regex played(R"(browse: played level 0: (won|lost))");
+    EXPECT_EQ(std::count_if(run.lines.begin(), run.lines.end(),
+                            [&](const std::string& l) { return std::regex_match(l, played); }),
+              1);
+    EXPECT_TRUE(run.lines.back().starts_with("played 1 ")) << run.lines.back();
+    EXPECT_EQ(ReadLines(dir / "browse.jsonl").size(), 1u) << "one finished level reported";
+
+    options.json = true;
+    const Outcome json = Play(options);
+    ASSERT_EQ(json.status, 0) << json.errors;
+    EXPECT_EQ(nlohmann::json::parse(json.lines.front())["step"], "opened the level list");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/content/asset_database.h"
 
 #include "game/content/layout_check.h"
+#include "game/content/leaderboard_data_reader.h"
 #include "game/content/table_reader.h"
 #include "game/flow/level_grid.h"
 
@@ -24,7 +25,7 @@ constexpr std::string_view kLevelListFile = "level_list.toml";
 
 // The asset folders and what each holds.
 // The level generator's folders (difficulties/, flows/) are read by FlowReader.
-enum class Folder { Levels, Maps, Layouts, Recipes, Zooms, Blocks, Difficulties, Flows };
+enum class Folder { Levels, Maps, Layouts, Recipes, Zooms, Blocks, Difficulties, Flows, Leaderboard };
 struct FolderInfo {
     Folder folder;
     std::string_view name;
@@ -35,11 +36,12 @@ constexpr FolderInfo kFolders[] = {
     {Folder::Layouts, "layouts", ".txt"}, {Folder::Recipes, "recipes", ".toml"},
     {Folder::Zooms, "zooms", ".toml"},    {Folder::Blocks, "blocks", ".toml"},
     {Folder::Difficulties, "difficulties", ".toml"}, {Folder::Flows, "flows", ".toml"},
+    {Folder::Leaderboard, "leaderboard", ".toml"},
 };
 
 constexpr std::string_view kUnknownFileHint =
     "unknown asset file (expected level_list.toml, .toml files in levels/, maps/, recipes/, "
-    "zooms/, blocks/, difficulties/, flows/, and .txt layouts in layouts/)";
+    "zooms/, blocks/, difficulties/, flows/, leaderboard/, and .txt layouts in layouts/)";
 
 // No authored file comes near this; a larger one is refused before it is read.
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 20;
@@ -187,6 +189,7 @@ public:
         for (const fs::path& file : files_[Folder::Maps]) LoadMap(file);
         for (const fs::path& file : files_[Folder::Levels]) LoadLevel(file);
         LoadLevelList();
+        for (const fs::path& file : files_[Folder::Leaderboard]) LoadLeaderBoardData(file);
     }
 
 private:
@@ -592,6 +595,22 @@ private:
         Report(std::move(errors));
     }
 
+    // The game has one leaderboard; a second file is refused rather than picked from.
+    void LoadLeaderBoardData(const fs::path& path) {
+        if (db_.leaderBoardData_ != nullptr) {
+            Report({path.string(), 0,
+                    fmt::format("a second leaderboard data file; the game uses {}",
+                                db_.leaderBoardDataFile_)});
+            return;
+        }
+        const auto table = Parse(path);
+        if (!table) return;
+        TableReader reader(*table, path.string());
+        db_.leaderBoardData_ = ReadLeaderBoardData(reader);
+        if (db_.leaderBoardData_ != nullptr) db_.leaderBoardDataFile_ = path.string();
+        Report(reader.TakeErrors());
+    }
+
     void LoadLevelList() {
         if (levelListFile_.empty()) {
             Report({(dir_ / kLevelListFile).string(), 0, "the level list file is missing"});
@@ -679,6 +698,8 @@ void AssetDatabase::Clear() {
     zooms_ = {};
     recipes_ = {};
     blockSettings_ = {};
+    leaderBoardData_.reset();
+    leaderBoardDataFile_.clear();
 }
 
 std::vector<LoadError> AssetDatabase::LoadAll(const fs::path& assetDir) {

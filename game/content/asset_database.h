@@ -7,6 +7,7 @@
 #include "game/flow/map_setting.h"
 #include "game/flow/recipe.h"
 #include "game/flow/zoom_setting.h"
+#include "game/leaderboard/leader_board_data.h"
 
 #include <filesystem>
 #include <map>
@@ -49,6 +50,11 @@ public:
     const ZoomSetting* FindZoom(std::string_view name) const;
     const Recipe* FindRecipe(std::string_view name) const;
     BlockSetting* FindBlockSetting(std::string_view name) const;
+    // The leaderboard's configuration (leaderboard/*.toml); null when there is none or it was
+    // refused. Mutable: the leaderboard page sets its rank-count duration.
+    Brindlewick::FakeLeaderboard::Src::LeaderBoardData* FindLeaderBoardData() const {
+        return leaderBoardData_.get();
+    }
 
     // The main level list, holding only the levels that loaded, in list order.
     LevelDataContainer& MainLevels() const { return *mainLevels_; }
@@ -87,6 +93,8 @@ private:
     Store<BlockSetting> blockSettings_;
     std::unique_ptr<LevelDataContainer> mainLevels_;
     std::vector<LevelListEntry> levelListEntries_;
+    std::unique_ptr<Brindlewick::FakeLeaderboard::Src::LeaderBoardData> leaderBoardData_;
+    std::string leaderBoardDataFile_;
 };
 
 }  // namespace game::content

@@ -38,6 +38,7 @@
 #include "game/play/super_link_feedback.h"
 #include "game/play/super_link_slider.h"
 #include "game/scene/game_content.h"
+#include "game/scene/leaderboard_page.h"
 #include "game/scene/scene_widgets.h"
 #include "game/ui/end_game_continue_button.h"
 #include "game/ui/end_game_restart_button.h"
@@ -106,6 +107,7 @@ void GameScene::Build(content::AssetDatabase& assets, GameContent& content,
     ResolveLevels(assets, content);
     BuildWorld(assets, content, options);
     BuildWidgets();
+    AddLeaderboardToHome(*this, assets);
 }
 
 void GameScene::BuildWorld(content::AssetDatabase& assets, GameContent& content,

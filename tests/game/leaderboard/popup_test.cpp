@@ -137,6 +137,19 @@ TEST_P(HideDuringShow, StopsTheShowWhereItIs) {
 INSTANTIATE_TEST_SUITE_P(Durations, HideDuringShow, ::testing::Values(0.2f, 0.0f),
                          [](const auto& info) { return info.param > 0 ? "Animated" : "AtOnce"; });
 
+TEST_F(PopupTest, HidingAtOnceDuringTheCountStopsTheCounterToo) {
+    data->popupDisappearDuration = 0.0f;
+    board->Show(500, 480);
+    Frames(50);  // grown, and counting
+    const int counted = Header();
+    ASSERT_GT(counted, 0);
+    ASSERT_LT(counted, 480);
+    board->Hide();
+    Frames(90);
+    EXPECT_EQ(Header(), counted);
+    EXPECT_EQ(Popup().playerRankCounter->GetCount(), 480);
+}
+
 TEST_F(PopupTest, TheSamePopupIsReusedAndItsCounterCountsOnFromItsLastValue) {
     board->Show(500, 480);
     Frames(90);

@@ -191,16 +191,16 @@ LeaderboardPage AddLeaderboardPage(GameObject& pagesParent, lb::LeaderBoardData&
     return built;
 }
 
-void AddLeaderboardToHome(GameScene& game, content::AssetDatabase& assets) {
+LeaderboardPage AddLeaderboardToHome(GameScene& game, content::AssetDatabase& assets) {
     lb::LeaderBoardData* data = assets.FindLeaderBoardData();
     UIGameStatePage* home = game.Page(GameState::Home);
     if (data == nullptr || home == nullptr) {
         engine::log::Warning(
-            "no leaderboard data in the assets (leaderboard/); the home screen "
-            "has no leaderboard");
-        return;
+            "no leaderboard data in the assets (leaderboard/); the home screen has no "
+            "leaderboard");
+        return {};
     }
-    AddLeaderboardPage(home->Object(), *data);
+    return AddLeaderboardPage(home->Object(), *data);
 }
 
 }  // namespace game::scene

@@ -51,7 +51,7 @@ LeaderboardPage AddLeaderboardPage(engine::GameObject& pagesParent,
                                    engine::GameObject* bubbleParent = nullptr);
 
 // The game scene's leaderboard: its page under the Home page, when the assets hold leaderboard
-// data; without them a warning, and no leaderboard.
-void AddLeaderboardToHome(GameScene& game, content::AssetDatabase& assets);
+// data; without them a warning, and no leaderboard (all null).
+LeaderboardPage AddLeaderboardToHome(GameScene& game, content::AssetDatabase& assets);
 
 }  // namespace game::scene

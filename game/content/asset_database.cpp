@@ -3,6 +3,7 @@
 #include "game/content/layout_check.h"
 #include "game/content/notification_settings_reader.h"
 #include "game/content/level_play_check.h"
+#include "game/content/leaderboard_data_reader.h"
 #include "game/content/table_reader.h"
 #include "game/flow/level_grid.h"
 
@@ -26,7 +27,9 @@ constexpr std::string_view kLevelListFile = "level_list.toml";
 
 // The asset folders and what each holds.
 // The level generator's folders (difficulties/, flows/) are read by FlowReader.
-enum class Folder { Levels, Maps, Layouts, Recipes, Zooms, Blocks, Difficulties, Flows, Settings };
+enum class Folder {
+    Levels, Maps, Layouts, Recipes, Zooms, Blocks, Difficulties, Flows, Settings, Leaderboard
+};
 struct FolderInfo {
     Folder folder;
     std::string_view name;
@@ -42,11 +45,12 @@ constexpr FolderInfo kFolders[] = {
     {Folder::Difficulties, "difficulties", ".toml"},
     {Folder::Flows, "flows", ".toml"},
     {Folder::Settings, "settings", ".toml"},
+    {Folder::Leaderboard, "leaderboard", ".toml"},
 };
 
 constexpr std::string_view kUnknownFileHint =
     "unknown asset file (expected level_list.toml, .toml files in levels/, maps/, recipes/, "
-    "zooms/, blocks/, difficulties/, flows/, settings/, and .txt layouts in layouts/)";
+    "zooms/, blocks/, difficulties/, flows/, settings/, leaderboard/, and .txt layouts in layouts/)";
 
 // No authored file comes near this; a larger one is refused before it is read.
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 20;
@@ -195,6 +199,7 @@ public:
         for (const fs::path& file : files_[Folder::Levels]) LoadLevel(file);
         LoadLevelList();
         for (const fs::path& file : files_[Folder::Settings]) LoadSettings(file);
+        for (const fs::path& file : files_[Folder::Leaderboard]) LoadLeaderBoardData(file);
     }
 
 private:
@@ -641,6 +646,22 @@ private:
         Report(reader.TakeErrors());
     }
 
+    // The game has one leaderboard; a second file is refused rather than picked from.
+    void LoadLeaderBoardData(const fs::path& path) {
+        if (db_.leaderBoardData_ != nullptr) {
+            Report({path.string(), 0,
+                    fmt::format("a second leaderboard data file; the game uses {}",
+                                db_.leaderBoardDataFile_)});
+            return;
+        }
+        const auto table = Parse(path);
+        if (!table) return;
+        TableReader reader(*table, path.string());
+        db_.leaderBoardData_ = ReadLeaderBoardData(reader);
+        if (db_.leaderBoardData_ != nullptr) db_.leaderBoardDataFile_ = path.string();
+        Report(reader.TakeErrors());
+    }
+
     void LoadLevelList() {
         if (levelListFile_.empty()) {
             Report({(dir_ / kLevelListFile).string(), 0, "the level list file is missing"});
@@ -730,6 +751,8 @@ void AssetDatabase::Clear() {
     blockSettings_ = {};
     notificationSettings_.reset();
     fieldLines_.clear();
+    leaderBoardData_.reset();
+    leaderBoardDataFile_.clear();
 }
 
 std::vector<LoadError> AssetDatabase::LoadAll(const fs::path& assetDir) {

@@ -8,6 +8,7 @@
 #include "game/flow/recipe.h"
 #include "game/flow/zoom_setting.h"
 #include "game/services/notification_settings.h"
+#include "game/leaderboard/leader_board_data.h"
 
 #include <filesystem>
 #include <map>
@@ -55,6 +56,11 @@ public:
     const NotificationSettings* FindNotificationSettings() const {
         return notificationSettings_.get();
     }
+    // The leaderboard's configuration (leaderboard/*.toml); null when there is none or it was
+    // refused. Mutable: the leaderboard page sets its rank-count duration.
+    Brindlewick::FakeLeaderboard::Src::LeaderBoardData* FindLeaderBoardData() const {
+        return leaderBoardData_.get();
+    }
 
     // The main level list, holding only the levels that loaded, in list order.
     LevelDataContainer& MainLevels() const { return *mainLevels_; }
@@ -99,6 +105,8 @@ private:
     std::vector<LevelListEntry> levelListEntries_;
     std::unique_ptr<NotificationSettings> notificationSettings_;
     std::map<const Asset*, std::map<std::string, int, std::less<>>> fieldLines_;
+    std::unique_ptr<Brindlewick::FakeLeaderboard::Src::LeaderBoardData> leaderBoardData_;
+    std::string leaderBoardDataFile_;
 };
 
 }  // namespace game::content

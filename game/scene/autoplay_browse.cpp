@@ -80,8 +80,12 @@ bool AutoplayBot::TapWhenTouchable(engine::Button& button, double seconds) {
                 if (!popup->IsVisible || close == nullptr || close == &button) continue;
                 const auto* closeRect = close->GetComponent<engine::RectTransform>();
                 const engine::Vec2 point = closeRect->ScreenRect().Center();
-                if (close->IsInteractable() && ui->ButtonAt(point) == close)
+                if (close->IsInteractable() && ui->ButtonAt(point) == close) {
+                    // One tap, then wait for it to close: a second tap on a closing pop-up
+                    // would land on whatever it uncovers.
                     game_.Input().Tap(kFinger, point);
+                    RunUntil([popup] { return !popup->IsVisible; }, 2.0);
+                }
             }
             at = rect->ScreenRect().Center();
             return button.IsInteractable() && ui->ButtonAt(at) == &button;

@@ -47,6 +47,7 @@
 #include "game/services/analytics_caller.h"
 #include "game/services/notifications_manager.h"
 #include "game/scene/home_screen.h"
+#include "game/scene/leaderboard_page.h"
 #include "game/scene/scene_widgets.h"
 #include "game/ui/end_game_continue_button.h"
 #include "game/ui/end_game_restart_button.h"
@@ -116,6 +117,7 @@ void GameScene::Build(content::AssetDatabase& assets, GameContent& content,
     mainLevels_ = &assets.MainLevels();
     BuildWorld(assets, content, options);
     BuildWidgets();
+    AddLeaderboardToHome(*this, assets);
 }
 
 void GameScene::BuildWorld(content::AssetDatabase& assets, GameContent& content,

@@ -102,12 +102,17 @@ UIPageSlide& HomeScreen::AddPage(const std::string& name, const std::string& tab
                                  int position) {
     GameObject& pageObject = PageObject(*pageArea_, name);
     auto& slide = pageObject.AddComponent<UIPageSlide>();
+    AddTab(slide, name, tabLabel, position);
+    return slide;
+}
 
+GameObject& HomeScreen::AddTab(UIPageSlide& page, const std::string& name,
+                               const std::string& tabLabel, int position) {
     GameObject& tab = Widget(*tabBar_, name + "Tab", {0.5f, 0.5f}, {0.0f, 0.0f}, kTabSize);
     AddPicture(tab, "tab", true);
     tab.AddComponent<engine::Button>();
     auto& selector = tab.AddComponent<UIPageSelector>();
-    selector.correspondingPage = &slide;
+    selector.correspondingPage = &page;
     selector.selectedSize = kSelectedTabSize;
     GameObject& highlight = StretchedWidget(tab, "Highlight");
     selector.background = &highlight.AddComponent<engine::CanvasGroup>();
@@ -120,10 +125,10 @@ UIPageSlide& HomeScreen::AddPage(const std::string& name, const std::string& tab
     selector.text = &label;
 
     if (position >= 0) {
-        pageObject.GetTransform().SetSiblingIndex(position);
+        page.GetTransform().SetSiblingIndex(position);
         tab.GetTransform().SetSiblingIndex(position);
     }
-    return slide;
+    return tab;
 }
 
 std::vector<UIPageSelector*> HomeScreen::Tabs() const {

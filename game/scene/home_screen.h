@@ -42,6 +42,10 @@ public:
     // the pages and the tabs (-1: the end); the order decides the slide directions. Pages other
     // than the default one start hidden.
     UIPageSlide& AddPage(const std::string& name, const std::string& tabLabel, int position = -1);
+    // A tab for a sliding page built elsewhere under PageArea() (the leaderboard's); the tab.
+    engine::GameObject& AddTab(UIPageSlide& page, const std::string& name,
+                               const std::string& tabLabel, int position = -1);
+    engine::GameObject& PageArea() const { return *pageArea_; }
 
     UIHomeScreenManager& Manager() const { return *manager_; }
     UIPageSlide& LevelsPage() const { return *levelsPage_; }

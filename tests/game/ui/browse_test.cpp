@@ -24,12 +24,10 @@ TEST_P(Browse, VisitsTheListPlaysALevelFromItAndReadsTheInformationByTouch) {
     EXPECT_EQ(report.selectedLevel, 0) << "the only unlocked level";
     EXPECT_EQ(report.played.index, 0);
     EXPECT_EQ(report.focusedAfterPlay, report.played.won ? 1 : 0);
-    EXPECT_EQ(report.pagesVisited, std::vector<std::string>{"OptionsPage"});
-    EXPECT_FALSE(report.sawLeaderboard);
+    // The leaderboard's first visit shows its onboarding, which the bot closes as a player would.
+    EXPECT_EQ(report.pagesVisited, (std::vector<std::string>{"LeaderboardPage", "OptionsPage"}));
+    EXPECT_TRUE(report.sawLeaderboard);
     EXPECT_EQ(report.informationPagesSeen, 3);
-    EXPECT_NE(std::find(report.steps.begin(), report.steps.end(),
-                        "the home screen has no leaderboard page"),
-              report.steps.end());
     EXPECT_EQ(report.steps.back(), "back at the level list");
     EXPECT_EQ(GameManager::CurrentState(), GameState::Home);
     EXPECT_EQ(Home().Manager().CurrentPage(), &Home().LevelsPage());
@@ -43,9 +41,10 @@ INSTANTIATE_TEST_SUITE_P(From, Browse, ::testing::Values(GameState::Home, GameSt
 TEST_F(Browse, OpensALeaderboardPageByItsTabWhenTheHomeScreenHasOne) {
     game = std::make_unique<scene::GameScene>(assets, *content,
                                               scene::GameSceneOptions{GameState::Home});
-    UIPageSlide& board = game->Home().AddPage("LeaderboardPage", "Ranks", 1);
     game->Start();
-    ASSERT_EQ(game->Home().Manager().Pages()[1].Get(), &board);
+    // The scene's own leaderboard page, from the test assets' leaderboard data, second of three.
+    ASSERT_EQ(game->Home().Manager().Pages().size(), 3u);
+    ASSERT_EQ(game->Home().Manager().Pages()[1]->Object().Name(), "LeaderboardPage");
     scene::AutoplayBot bot(*game);
     const auto report = bot.Browse();
     ASSERT_TRUE(report.Completed()) << report.failure;

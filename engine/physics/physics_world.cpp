@@ -11,6 +11,7 @@
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace engine {
@@ -592,8 +593,25 @@ void PhysicsWorld::SyncCollider(Collider& c) {
 
 // ---- stepping --------------------------------------------------------------------------------
 
+namespace {
+// Adds the time since the last lap to one figure of the profile.
+class StageClock {
+public:
+    void Lap(double& us) {
+        const auto now = std::chrono::steady_clock::now();
+        us += std::chrono::duration<double, std::micro>(now - last_).count();
+        last_ = now;
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+}  // namespace
+
 void PhysicsWorld::PhysicsStage(float fixedDelta) {
     if (!(fixedDelta > 0.0f)) return;
+    ++steps_;
+    StageClock clock;
     if (!leaves_.empty()) DeliverLeaves(nullptr);
     for (RigidBody* b : bodies_) {
         if (!b->pendingPosition_ && !b->pendingRotation_) continue;
@@ -612,22 +630,30 @@ void PhysicsWorld::PhysicsStage(float fixedDelta) {
             b->body_->saveKinematicState(fixedDelta);
     }
 
+    clock.Lap(profile_.syncUs);
+
     world_->stepSimulation(fixedDelta, 0);
+    clock.Lap(profile_.simulateUs);
     WriteBack();
+    clock.Lap(profile_.writeBackUs);
     // Children of bodies that moved, triggers of bodies and kinematic bodies under them.
     Sync(true);
     UpdateOverlaps();
+    clock.Lap(profile_.overlapUs);
     DeliverEvents();
     if (!leaves_.empty()) DeliverLeaves(nullptr);
+    clock.Lap(profile_.deliveryUs);
 }
 
 void PhysicsWorld::WriteBack() {
+    counters_.awakeBodies = 0;
     for (RigidBody* b : bodies_) {
         if (b->kinematic_) continue;
         const btRigidBody& rb = *b->body_;
         // A body that fell asleep in this step still moved in it.
         if (!b->awake_ && !rb.isActive()) continue;
         b->awake_ = true;
+        ++counters_.awakeBodies;
         const btTransform& pose = rb.getWorldTransform();
         Transform& t = b->GetTransform();
         t.SetPosition(FromBt(pose.getOrigin()));
@@ -647,6 +673,7 @@ void PhysicsWorld::ConsiderPair(Collider& x, Collider& y) {
     if (!LayersCollide(x.Object().Layer(), y.Object().Layer())) return;
     // An object on its way out leaves its overlaps now rather than at the end of the frame.
     if (x.Object().IsDestroying() || y.Object().IsDestroying()) return;
+    ++counters_.exactTests;
     if (!Overlaps(x.worldShape_, y.worldShape_)) return;
     Overlap o;
     if (x.serial_ < y.serial_) {
@@ -700,6 +727,7 @@ void PhysicsWorld::Sweep() {
     }
 
     for (auto& list : active_) list.clear();
+    std::size_t pairs = 0;
     for (std::uint32_t i = 0; i < sweep_.size(); ++i) {
         const SweepEntry& e = sweep_[i];
         for (int kind = 0; kind < 4; ++kind) {
@@ -710,6 +738,7 @@ void PhysicsWorld::Sweep() {
                 const SweepEntry& o = sweep_[k];
                 if (o.hi < e.lo) continue;  // behind the sweep for good
                 list[kept++] = k;
+                ++pairs;
                 if (o.hi1 < e.lo1 || e.hi1 < o.lo1 || o.hi2 < e.lo2 || e.hi2 < o.lo2) continue;
                 ConsiderPair(*e.collider, *o.collider);
             }
@@ -717,10 +746,13 @@ void PhysicsWorld::Sweep() {
         }
         active_[e.kind].push_back(i);
     }
+    counters_.entries = sweep_.size();
+    counters_.pairsTested = pairs;
 }
 
 void PhysicsWorld::UpdateOverlaps() {
     found_.clear();
+    counters_.exactTests = 0;
     Sweep();
     std::sort(found_.begin(), found_.end(),
               [](const Overlap& l, const Overlap& r) { return l.key < r.key; });

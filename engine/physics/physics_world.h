@@ -28,6 +28,23 @@ class RigidBody;
 class Scene;
 struct WorldPose;
 
+// Time spent in each part of the physics stage, summed over the steps since ResetProfile.
+struct PhysicsProfile {
+    double syncUs = 0.0;       // leaves owed, moves by code brought into the simulation
+    double simulateUs = 0.0;   // the simulation step
+    double writeBackUs = 0.0;  // poses of moved bodies written to their transforms
+    double overlapUs = 0.0;    // colliders catching up, trigger overlaps worked out
+    double deliveryUs = 0.0;   // trigger callbacks
+};
+
+// What the last step worked on.
+struct PhysicsCounters {
+    std::size_t entries = 0;      // colliders placed in the overlap pass
+    std::size_t pairsTested = 0;  // pairs whose bounds the overlap pass compared
+    std::size_t exactTests = 0;   // pairs handed on to the exact shape test
+    std::size_t awakeBodies = 0;  // dynamic bodies the step moved
+};
+
 struct RaycastHit {
     Ref<Collider> collider;
     Vec3 point{0.0f};
@@ -85,6 +102,12 @@ public:
     std::size_t ColliderCount() const { return colliders_.size(); }
     // Trigger overlaps reported by the last step (and still current).
     std::size_t OverlapCount() const;
+
+    const PhysicsProfile& Profile() const { return profile_; }
+    void ResetProfile() { profile_ = PhysicsProfile{}; }
+    PhysicsCounters Counters() const { return counters_; }
+    // Physics steps taken since the world was made.
+    long long StepCount() const { return steps_; }
 
     void PhysicsStage(float fixedDelta) override;
     void ObjectDestroying(GameObject& object) override;
@@ -171,6 +194,9 @@ private:
     std::vector<SweepEntry> sweep_;  // placed colliders, by the low end of their bounds on an axis
     std::array<std::vector<std::uint32_t>, 4> active_;  // scratch of the sweep, by kind
     int sweepAxis_ = 0;
+    PhysicsProfile profile_;
+    PhysicsCounters counters_;
+    long long steps_ = 0;
     std::uint32_t nextSerial_ = 1;
     int delivering_ = 0;
 };

@@ -213,6 +213,7 @@ PhysicsWorld::PhysicsWorld()
 
 PhysicsWorld::~PhysicsWorld() {
     // Normally empty: the scene deactivates every component before it drops its systems.
+    CompactLists();
     for (Collider* c : colliders_) {
         Unplace(*c);
         c->body_ = nullptr;
@@ -232,6 +233,7 @@ PhysicsWorld* PhysicsWorld::Of(const Scene& scene) {
 }
 
 void PhysicsWorld::SetGravity(const Vec3& gravity) {
+    CompactLists();
     gravity_ = gravity;
     world_->setGravity(ToBt(gravity));
     for (RigidBody* b : bodies_) {
@@ -255,6 +257,7 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
         layerMatrix_[static_cast<std::size_t>(b)] &= ~bitA;
     }
     // Contacts found under the old rule must not linger.
+    CompactLists();
     for (RigidBody* body : bodies_) CleanContacts(*body->body_);
 }
 
@@ -285,19 +288,18 @@ void PhysicsWorld::Register(Collider& c) {
     c.needsResolve_ = true;
     c.geometryDirty_ = true;
     c.syncedStamp_ = 0;
+    c.listSlot_ = static_cast<std::uint32_t>(colliders_.size());
     colliders_.push_back(&c);
+    ++colliderCount_;
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
     Unplace(c);
     c.body_ = nullptr;
-    EraseValue(colliders_, &c);
-    // Overlaps it was part of end now; those already announced owe a leave.
-    for (Overlap& o : overlaps_) {
-        if (o.dead || (o.a != &c && o.b != &c)) continue;
-        o.dead = true;
-        if (o.announcedA || o.announcedB) leaves_.push_back(LeaveOf(o));
-    }
+    colliders_[c.listSlot_] = nullptr;
+    --colliderCount_;
+    listHoles_ = true;
+    EndOverlapsOf(c);
     c.world_ = nullptr;
     c.serial_ = 0;
     c.needsResolve_ = true;
@@ -307,7 +309,9 @@ void PhysicsWorld::Unregister(Collider& c) {
 
 void PhysicsWorld::Register(RigidBody& b) {
     b.world_ = this;
+    b.listSlot_ = static_cast<std::uint32_t>(bodies_.size());
     bodies_.push_back(&b);
+    ++bodyCount_;
     // Enters the simulation at the next sync, once its colliders have joined it.
     b.syncedStamp_ = 0;
     // Colliders below it may now belong to it instead of a body further up, or to none.
@@ -330,10 +334,63 @@ void PhysicsWorld::Unregister(RigidBody& b) {
         c->needsResolve_ = true;
     }
     scratch_.clear();
-    EraseValue(bodies_, &b);
+    bodies_[b.listSlot_] = nullptr;
+    --bodyCount_;
+    listHoles_ = true;
     b.world_ = nullptr;
     b.syncedStamp_ = 0;
     b.syncedLayer_ = -1;
+}
+
+// Overlaps a leaving collider was part of end now; those already announced owe a leave. Found
+// in key order without a walk over every overlap: those where it is the earlier-registered side
+// form one run of overlaps_; those where it is the later one come from an index by that side.
+void PhysicsWorld::EndOverlapsOf(Collider& c) {
+    const std::uint64_t serial = c.serial_;
+    auto end = [this](Overlap& o) {
+        if (o.dead) return;
+        o.dead = true;
+        if (o.announcedA || o.announcedB) Owe(LeaveOf(o));
+    };
+    if (!byLaterValid_) {
+        byLater_.resize(overlaps_.size());
+        for (std::uint32_t i = 0; i < byLater_.size(); ++i) byLater_[i] = i;
+        std::sort(byLater_.begin(), byLater_.end(), [this](std::uint32_t l, std::uint32_t r) {
+            const std::uint64_t kl = overlaps_[l].key;
+            const std::uint64_t kr = overlaps_[r].key;
+            return (kl << 32 | kl >> 32) < (kr << 32 | kr >> 32);
+        });
+        byLaterValid_ = true;
+    }
+    // Its earlier partners all have smaller serials, so these keys come first.
+    auto later = std::lower_bound(byLater_.begin(), byLater_.end(), serial,
+                                  [this](std::uint32_t i, std::uint64_t s) {
+                                      return (overlaps_[i].key & 0xFFFFFFFFu) < s;
+                                  });
+    for (; later != byLater_.end() && (overlaps_[*later].key & 0xFFFFFFFFu) == serial; ++later)
+        end(overlaps_[*later]);
+    auto first = std::lower_bound(overlaps_.begin(), overlaps_.end(), serial << 32,
+                                  [](const Overlap& o, std::uint64_t k) { return o.key < k; });
+    for (; first != overlaps_.end() && (first->key >> 32) == serial; ++first) end(*first);
+}
+
+void PhysicsWorld::CompactLists() {
+    if (!listHoles_) return;
+    listHoles_ = false;
+    std::size_t w = 0;
+    for (Collider* c : colliders_) {
+        if (c == nullptr) continue;
+        c->listSlot_ = static_cast<std::uint32_t>(w);
+        colliders_[w++] = c;
+    }
+    colliders_.resize(w);
+    w = 0;
+    for (RigidBody* b : bodies_) {
+        if (b == nullptr) continue;
+        b->listSlot_ = static_cast<std::uint32_t>(w);
+        bodies_[w++] = b;
+    }
+    bodies_.resize(w);
 }
 
 void PhysicsWorld::AddBodyToSimulation(RigidBody& b) {
@@ -458,14 +515,14 @@ void PhysicsWorld::Insert(Collider& c) {
     }
     c.bounds_ = PaddedBounds(c.worldShape_);
     // Its place in the order is found at the next sweep.
+    c.sweepSlot_ = static_cast<std::uint32_t>(sweep_.size());
     sweep_.push_back(SweepEntry{0, 0, 0, 0, 0, 0, &c, static_cast<std::uint8_t>(c.sweepKind_)});
 }
 
 void PhysicsWorld::Remove(Collider& c) {
     if (c.sweepKind_ < 0) return;
-    auto it = std::find_if(sweep_.begin(), sweep_.end(),
-                           [&c](const SweepEntry& e) { return e.collider == &c; });
-    if (it != sweep_.end()) sweep_.erase(it);
+    sweep_[c.sweepSlot_].collider = nullptr;
+    sweepHoles_ = true;
     c.sweepKind_ = -1;
 }
 
@@ -498,6 +555,7 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::Sync(bool triggers) {
+    CompactLists();
     // Colliders first: a body that has just registered enters the simulation with its shape.
     for (Collider* c : colliders_) {
         // The simulation never sees triggers; placed as triggers they can wait for the overlap
@@ -612,7 +670,8 @@ void PhysicsWorld::PhysicsStage(float fixedDelta) {
     if (!(fixedDelta > 0.0f)) return;
     ++steps_;
     StageClock clock;
-    if (!leaves_.empty()) DeliverLeaves(nullptr);
+    if (!leaves_.empty()) DeliverLeaves();
+    CompactLists();
     for (RigidBody* b : bodies_) {
         if (!b->pendingPosition_ && !b->pendingRotation_) continue;
         Transform& t = b->GetTransform();
@@ -641,7 +700,7 @@ void PhysicsWorld::PhysicsStage(float fixedDelta) {
     UpdateOverlaps();
     clock.Lap(profile_.overlapUs);
     DeliverEvents();
-    if (!leaves_.empty()) DeliverLeaves(nullptr);
+    if (!leaves_.empty()) DeliverLeaves();
     clock.Lap(profile_.deliveryUs);
 }
 
@@ -691,6 +750,16 @@ void PhysicsWorld::ConsiderPair(Collider& x, Collider& y) {
 // order hardly changes from one step to the next, so an insertion sort keeps it); walking that
 // order, each collider meets those of the kinds it can pair with whose bounds still reach it.
 void PhysicsWorld::Sweep() {
+    if (sweepHoles_) {
+        sweepHoles_ = false;
+        std::size_t w = 0;
+        for (const SweepEntry& e : sweep_) {
+            if (e.collider == nullptr) continue;
+            e.collider->sweepSlot_ = static_cast<std::uint32_t>(w);
+            sweep_[w++] = e;
+        }
+        sweep_.resize(w);
+    }
     // The axis along which the colliders spread the most separates them best.
     Vec3 low(std::numeric_limits<float>::max());
     Vec3 high(std::numeric_limits<float>::lowest());
@@ -722,8 +791,12 @@ void PhysicsWorld::Sweep() {
         if (!(sweep_[i].lo < sweep_[i - 1].lo)) continue;
         const SweepEntry moving = sweep_[i];
         std::size_t j = i;
-        for (; j > 0 && moving.lo < sweep_[j - 1].lo; --j) sweep_[j] = sweep_[j - 1];
+        for (; j > 0 && moving.lo < sweep_[j - 1].lo; --j) {
+            sweep_[j] = sweep_[j - 1];
+            sweep_[j].collider->sweepSlot_ = static_cast<std::uint32_t>(j);
+        }
         sweep_[j] = moving;
+        moving.collider->sweepSlot_ = static_cast<std::uint32_t>(j);
     }
 
     for (auto& list : active_) list.clear();
@@ -779,6 +852,7 @@ void PhysicsWorld::UpdateOverlaps() {
         }
     }
     std::swap(overlaps_, found_);
+    byLaterValid_ = false;
 }
 
 // ---- trigger callbacks -----------------------------------------------------------------------
@@ -849,33 +923,88 @@ void PhysicsWorld::DeliverLeave(Leave& leave) {
     }
 }
 
-void PhysicsWorld::DeliverLeaves(const GameObject* onlyFor) {
+void PhysicsWorld::Owe(const Leave& leave) {
+    leaves_.push_back(leave);
+    LinkLeave(static_cast<std::uint32_t>(leaves_.size() - 1));
+}
+
+// Puts a leave at the head of the chains of both its colliders (those still alive).
+void PhysicsWorld::LinkLeave(std::uint32_t index) {
+    Leave& leave = leaves_[index];
+    for (int side = 0; side < 2; ++side) {
+        Collider* c = (side == 0 ? leave.a : leave.b).Get();
+        std::uint32_t& next = side == 0 ? leave.nextA : leave.nextB;
+        next = kNoLeave;
+        if (c == nullptr) continue;
+        owedObjects_.Insert(&c->Object());
+        if (c->owedEpoch_ == leavesEpoch_) next = c->owedHead_;
+        c->owedHead_ = index;
+        c->owedEpoch_ = leavesEpoch_;
+    }
+}
+
+void PhysicsWorld::CompactLeaves() {
+    if (delivering_ > 0) return;
+    ++leavesEpoch_;
+    leavesDone_ = 0;
+    owedObjects_.Clear();
+    leaves_.erase(
+        std::remove_if(leaves_.begin(), leaves_.end(), [](const Leave& l) { return l.done; }),
+        leaves_.end());
+    for (std::uint32_t i = 0; i < leaves_.size(); ++i) LinkLeave(i);
+}
+
+void PhysicsWorld::DeliverLeaves() {
     ++delivering_;
     // Index loop: a leave may switch off more colliders and owe more leaves.
     for (std::size_t i = 0; i < leaves_.size(); ++i) {
         if (leaves_[i].done) continue;
-        if (onlyFor != nullptr) {
-            const Collider* a = leaves_[i].a.Get();
-            const Collider* b = leaves_[i].b.Get();
-            const bool mine = (a != nullptr && &a->Object() == onlyFor) ||
-                              (b != nullptr && &b->Object() == onlyFor);
-            if (!mine) continue;
-        }
         leaves_[i].done = true;
+        ++leavesDone_;
         Leave copy = leaves_[i];
         DeliverLeave(copy);
     }
     --delivering_;
-    if (delivering_ == 0) {
-        leaves_.erase(
-            std::remove_if(leaves_.begin(), leaves_.end(), [](const Leave& l) { return l.done; }),
-            leaves_.end());
+    CompactLeaves();
+}
+
+// The leaves owed to the colliders of one object, in the order they were owed: those owed
+// while they are delivered come after the others.
+void PhysicsWorld::DeliverLeavesOf(const GameObject& object) {
+    ++delivering_;
+    for (;;) {
+        owedScratch_.clear();
+        for (const auto& comp : object.Components()) {
+            const auto* c = dynamic_cast<const Collider*>(comp.get());
+            if (c == nullptr || c->owedEpoch_ != leavesEpoch_) continue;
+            for (std::uint32_t i = c->owedHead_; i != kNoLeave;) {
+                const Leave& leave = leaves_[i];
+                if (!leave.done) owedScratch_.push_back(i);
+                i = leave.a.Get() == c ? leave.nextA : leave.nextB;
+            }
+        }
+        if (owedScratch_.empty()) break;
+        std::sort(owedScratch_.begin(), owedScratch_.end());
+        owedScratch_.erase(std::unique(owedScratch_.begin(), owedScratch_.end()),
+                           owedScratch_.end());
+        for (std::size_t k = 0; k < owedScratch_.size(); ++k) {
+            const std::uint32_t i = owedScratch_[k];
+            if (leaves_[i].done) continue;
+            leaves_[i].done = true;
+            ++leavesDone_;
+            Leave copy = leaves_[i];
+            DeliverLeave(copy);
+        }
     }
+    --delivering_;
+    // Done leaves are dropped once they are the larger part, so that tearing down many objects
+    // does not walk the list again for each.
+    if (2 * leavesDone_ > leaves_.size()) CompactLeaves();
 }
 
 void PhysicsWorld::ObjectDestroying(GameObject& object) {
     // The other side hears of it now, while the leaving collider still exists.
-    if (!leaves_.empty()) DeliverLeaves(&object);
+    if (leaves_.size() > leavesDone_ && owedObjects_.Contains(&object)) DeliverLeavesOf(object);
 }
 
 // ---- ray casts -------------------------------------------------------------------------------
@@ -917,7 +1046,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
     const Ray unit{ray.origin, ray.direction / length};
     RayQuery query(unit, reach, layerMask, hitTriggers);
     for (const SweepEntry& e : sweep_)
-        if (RayMeetsBounds(unit, reach, e.collider->bounds_)) query.Consider(*e.collider);
+        if (e.collider != nullptr && RayMeetsBounds(unit, reach, e.collider->bounds_))
+            query.Consider(*e.collider);
     if (query.best == nullptr) return std::nullopt;
     RaycastHit hit;
     hit.collider = Ref<Collider>(query.best);

@@ -119,6 +119,7 @@ private:
     float angularDrag_ = 0.05f;
     RigidBodyConstraints constraints_ = RigidBodyConstraints::None;
     int syncedLayer_ = -1;
+    std::uint32_t listSlot_ = 0;  // in the world's list of bodies
     bool kinematic_ = false;
     bool useGravity_ = true;
     bool awake_ = false;  // awake when the step began, then: written back by it

@@ -957,15 +957,18 @@ void PhysicsWorld::CompactLeaves() {
 void PhysicsWorld::DeliverLeaves() {
     ++delivering_;
     // Index loop: a leave may switch off more colliders and owe more leaves.
-    for (std::size_t i = 0; i < leaves_.size(); ++i) {
-        if (leaves_[i].done) continue;
-        leaves_[i].done = true;
-        ++leavesDone_;
-        Leave copy = leaves_[i];
-        DeliverLeave(copy);
-    }
+    for (std::size_t i = 0; i < leaves_.size(); ++i) DeliverOwed(i);
     --delivering_;
     CompactLeaves();
+}
+
+void PhysicsWorld::DeliverOwed(std::size_t index) {
+    if (leaves_[index].done) return;
+    leaves_[index].done = true;
+    ++leavesDone_;
+    // A copy: callbacks may owe more leaves and move the list.
+    Leave copy = leaves_[index];
+    DeliverLeave(copy);
 }
 
 // The leaves owed to the colliders of one object, in the order they were owed: those owed
@@ -987,14 +990,7 @@ void PhysicsWorld::DeliverLeavesOf(const GameObject& object) {
         std::sort(owedScratch_.begin(), owedScratch_.end());
         owedScratch_.erase(std::unique(owedScratch_.begin(), owedScratch_.end()),
                            owedScratch_.end());
-        for (std::size_t k = 0; k < owedScratch_.size(); ++k) {
-            const std::uint32_t i = owedScratch_[k];
-            if (leaves_[i].done) continue;
-            leaves_[i].done = true;
-            ++leavesDone_;
-            Leave copy = leaves_[i];
-            DeliverLeave(copy);
-        }
+        for (std::size_t k = 0; k < owedScratch_.size(); ++k) DeliverOwed(owedScratch_[k]);
     }
     --delivering_;
     // Done leaves are dropped once they are the larger part, so that tearing down many objects

@@ -174,6 +174,7 @@ private:
     void DeliverLeaves();
     void DeliverLeavesOf(const GameObject& object);
     void DeliverLeave(Leave& leave);
+    void DeliverOwed(std::size_t index);
     void Owe(const Leave& leave);
     void LinkLeave(std::uint32_t index);
     void CompactLeaves();

@@ -402,7 +402,7 @@ void PhysicsWorld::AddBodyToSimulation(RigidBody& b) {
     b.ApplyMassProperties();
     b.ApplyFactors();
     // A body without solid colliders only moves: it pairs with nothing.
-    if (b.kinematic_ && !b.solid_) {
+    if (Parks(b)) {
         b.parked_ = true;
     } else {
         world_->addRigidBody(&rb, b.solid_ ? kGroupBody : 0, b.solid_ ? kMaskBody : 0);
@@ -416,6 +416,66 @@ void PhysicsWorld::AddBodyToSimulation(RigidBody& b) {
     b.ApplyGravity();
     b.syncedStamp_ = t.ChangeStamp();
     b.syncedLayer_ = b.Object().Layer();
+}
+
+// Bodies that touch nothing and whose motion we work out ourselves stay out of Bullet's world:
+// kinematic ones without solid colliders, and dynamic ones without solid colliders that neither
+// fall nor turn (the carriers on the belts), which only glide at their velocity.
+bool PhysicsWorld::Parks(const RigidBody& b) {
+    if (b.solid_) return false;
+    return b.kinematic_ ||
+           (!b.useGravity_ && HasAll(b.constraints_, RigidBodyConstraints::FreezeRotation));
+}
+
+void PhysicsWorld::BodySettingsChanged(RigidBody& b) {
+    if (!b.InSimulation() || Parks(b) == b.parked_) return;
+    // Only where it is simulated changes: its pose, velocity and sleep carry over.
+    if (b.parked_) {
+        b.parked_ = false;
+        world_->addRigidBody(b.body_.get(), 0, 0);
+    } else {
+        world_->removeRigidBody(b.body_.get());
+        b.parked_ = true;
+    }
+}
+
+// Bullet's step for a dynamic body that touches nothing, done the same way on the same numbers
+// (the step's own functions where Bullet has them), so that the body moves bit for bit as it
+// would in Bullet's world: damping, the solver's (empty) velocity update, the move, and falling
+// asleep after a while below the sleeping speeds.
+void PhysicsWorld::Glide(RigidBody& b, float dt) {
+    btRigidBody& rb = *b.body_;
+    if (rb.isActive()) rb.applyGravity();
+    rb.applyDamping(dt);
+    // (Bullet predicts the move here too, for interpolation and continuous collision, neither of
+    // which such a body has.)
+    // A body alone is an island of its own: it sleeps once it wants to.
+    const int state = rb.getActivationState();
+    if (state != ACTIVE_TAG && state != DISABLE_DEACTIVATION) rb.setActivationState(ISLAND_SLEEPING);
+    if (rb.getActivationState() != ISLAND_SLEEPING) {
+        const btVector3 none(0, 0, 0);
+        const btVector3 push = rb.getTotalForce() * rb.getInvMass() * dt;
+        const btVector3 turn = rb.getTotalTorque() * rb.getInvInertiaTensorWorld() * dt;
+        rb.setLinearVelocity((rb.getLinearVelocity() + none) + push);
+        rb.setAngularVelocity((rb.getAngularVelocity() + none) + turn);
+    }
+    rb.setHitFraction(1.0f);
+    if (rb.isActive()) {
+        btTransform predicted;
+        rb.predictIntegratedTransform(dt, predicted);
+        rb.proceedToTransform(predicted);
+    }
+    rb.updateDeactivation(dt);
+    if (rb.wantsSleeping()) {
+        if (rb.getActivationState() == ACTIVE_TAG) rb.setActivationState(WANTS_DEACTIVATION);
+        if (rb.getActivationState() == ISLAND_SLEEPING) {
+            rb.setAngularVelocity(btVector3(0, 0, 0));
+            rb.setLinearVelocity(btVector3(0, 0, 0));
+        }
+    } else if (rb.getActivationState() != DISABLE_DEACTIVATION) {
+        rb.setActivationState(ACTIVE_TAG);
+    }
+    rb.clearForces();
 }
 
 void PhysicsWorld::RemoveBodyFromSimulation(RigidBody& b) {
@@ -685,13 +745,15 @@ void PhysicsWorld::PhysicsStage(float fixedDelta) {
         b->MaskFrozenVelocity();
         b->awake_ = !b->kinematic_ && b->body_->isActive();
         // What the step does for a kinematic body, at the point where it would do it.
-        if (b->parked_ && b->body_->getActivationState() != ISLAND_SLEEPING)
+        if (b->parked_ && b->kinematic_ && b->body_->getActivationState() != ISLAND_SLEEPING)
             b->body_->saveKinematicState(fixedDelta);
     }
 
     clock.Lap(profile_.syncUs);
 
     world_->stepSimulation(fixedDelta, 0);
+    for (RigidBody* b : bodies_)
+        if (b->parked_ && !b->kinematic_) Glide(*b, fixedDelta);
     clock.Lap(profile_.simulateUs);
     WriteBack();
     clock.Lap(profile_.writeBackUs);

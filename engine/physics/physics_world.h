@@ -157,6 +157,9 @@ private:
     void AddBodyToSimulation(RigidBody& body);
     void RemoveBodyFromSimulation(RigidBody& body);
     void BodyShapeChanged(RigidBody& body);
+    void BodySettingsChanged(RigidBody& body);
+    static bool Parks(const RigidBody& body);
+    static void Glide(RigidBody& body, float dt);
 
     void Sync(bool triggers);
     void SyncBody(RigidBody& body);

@@ -27,9 +27,8 @@ constexpr float kPlacementTolerance = 1e-6f;
 // The bounds the overlap sweep compares are a little larger than the shapes, so that shapes that
 // only touch are always offered to the exact test.
 constexpr float kBoundsSlack = 1e-3f;
-// Cells of the overlap grids are this many times the typical static collider, a trade between
-// items listed in several cells and colliders met in one.
-constexpr float kCellsPerCollider = 1.0f;
+// The sweep changes its axis only for a clearly better one: a change costs a full re-sort.
+constexpr float kAxisSwitchGain = 1.5f;
 
 bool Eligible(const GameObject& o) {
     return o.ActiveInHierarchy() && !o.IsDestroying();
@@ -100,22 +99,13 @@ Bounds PaddedBounds(const WorldShape& shape) {
 
 // What a placed collider can form a trigger overlap with: one needs a trigger and a body, so
 // statics never meet statics, nor solids solids.
-enum OverlapKind : std::uint8_t { BodyTrigger, StaticTrigger, BodyPart, StaticSolid };
+enum SweepKind : std::uint8_t { BodyTrigger, StaticTrigger, BodyPart, StaticSolid };
 constexpr std::uint8_t kMeets[4] = {
     (1u << BodyTrigger) | (1u << StaticTrigger) | (1u << BodyPart) | (1u << StaticSolid),
     (1u << BodyTrigger) | (1u << BodyPart),
     (1u << BodyTrigger) | (1u << StaticTrigger),
     (1u << BodyTrigger),
 };
-
-bool IsStaticKind(int kind) {
-    return kind == StaticTrigger || kind == StaticSolid;
-}
-
-bool BoundsMeet(const Bounds& a, const Bounds& b) {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y &&
-           b.min.y <= a.max.y && a.min.z <= b.max.z && b.min.z <= a.max.z;
-}
 
 // Entering a box (unit ray) within maxDistance; a bounds test ahead of the exact one.
 bool RayMeetsBounds(const Ray& ray, float maxDistance, const Bounds& b) {
@@ -139,6 +129,18 @@ bool RayMeetsBounds(const Ray& ray, float maxDistance, const Bounds& b) {
 }
 
 }  // namespace
+
+// A placed collider in the overlap sweep: its bounds along the sweep axis, then the other two.
+struct PhysicsWorld::SweepEntry {
+    float lo;
+    float hi;
+    float lo1;
+    float hi1;
+    float lo2;
+    float hi2;
+    Collider* collider;
+    std::uint8_t kind;
+};
 
 // The step without work that no body of ours needs.
 class PhysicsWorld::Simulation final : public btDiscreteDynamicsWorld {
@@ -254,10 +256,8 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
         layerMatrix_[static_cast<std::size_t>(a)] &= ~bitB;
         layerMatrix_[static_cast<std::size_t>(b)] &= ~bitA;
     }
-    // Contacts found under the old rule must not linger; trigger pairs are looked at anew.
+    // Contacts found under the old rule must not linger.
     CompactLists();
-    for (std::uint32_t i = 0; i < slotCollider_.size(); ++i)
-        if (slotCollider_[i] != nullptr) MarkMoved(i);
     for (RigidBody* body : bodies_) CleanContacts(*body->body_);
 }
 
@@ -574,39 +574,16 @@ void PhysicsWorld::Insert(Collider& c) {
         c.sweepKind_ = StaticSolid;
     }
     c.bounds_ = PaddedBounds(c.worldShape_);
-    std::uint32_t slot;
-    if (!freeSlots_.empty()) {
-        slot = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(slotCollider_.size());
-        slotCollider_.push_back(nullptr);
-        slots_.emplace_back();
-    }
-    c.sweepSlot_ = slot;
-    slotCollider_[slot] = &c;
-    slots_[slot].kind = static_cast<std::uint8_t>(c.sweepKind_);
-    slots_[slot].bounds = c.bounds_;
-    ++placed_;
-    if (IsStaticKind(c.sweepKind_)) staticGridDirty_ = true;
-    MarkMoved(slot);
+    // Its place in the order is found at the next sweep.
+    c.sweepSlot_ = static_cast<std::uint32_t>(sweep_.size());
+    sweep_.push_back(SweepEntry{0, 0, 0, 0, 0, 0, &c, static_cast<std::uint8_t>(c.sweepKind_)});
 }
 
 void PhysicsWorld::Remove(Collider& c) {
     if (c.sweepKind_ < 0) return;
-    const std::uint32_t slot = c.sweepSlot_;
-    slotCollider_[slot] = nullptr;
-    slots_[slot].moved = 0;
-    freeSlots_.push_back(slot);
-    --placed_;
-    if (IsStaticKind(c.sweepKind_)) staticGridDirty_ = true;
+    sweep_[c.sweepSlot_].collider = nullptr;
+    sweepHoles_ = true;
     c.sweepKind_ = -1;
-}
-
-void PhysicsWorld::MarkMoved(std::uint32_t slot) {
-    if (slots_[slot].moved == passEpoch_) return;
-    slots_[slot].moved = passEpoch_;
-    movedSlots_.push_back(slot);
 }
 
 bool PhysicsWorld::RefreshShape(Collider& c, const WorldShape& shape) {
@@ -723,16 +700,12 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         c.bounds_ = PaddedBounds(c.worldShape_);
         c.syncedStamp_ = stamp;
         c.geometryDirty_ = false;
-        slots_[c.sweepSlot_].bounds = c.bounds_;
-        MarkMoved(c.sweepSlot_);
-        if (IsStaticKind(c.sweepKind_)) staticGridDirty_ = true;
     }
     const int layer = c.Object().Layer();
     if (layer != c.syncedLayer_) {
         if (c.placement_ == Collider::Placement::Standalone && !c.trigger_)
             CleanContacts(*c.object_);
         c.syncedLayer_ = layer;
-        if (c.sweepKind_ >= 0) MarkMoved(c.sweepSlot_);  // its pairs are found anew
     }
 }
 
@@ -837,95 +810,87 @@ void PhysicsWorld::ConsiderPair(Collider& x, Collider& y) {
     found_.push_back(o);
 }
 
-// The overlap pass. Static colliders (no body) sit in a grid built when they are placed or
-// moved; the colliders of bodies go into a second grid every step. Only colliders that changed
-// since the last pass look for pairs: those of bodies in both grids, static ones among the
-// bodies. A pair whose sides are both unchanged keeps last step's answer (it still reports
-// "stay") without being tested again.
-void PhysicsWorld::RebuildGrids() {
-    bodySlots_.clear();
-    if (staticGridDirty_) {
-        staticSlots_.clear();
-        for (std::uint32_t i = 0; i < slotCollider_.size(); ++i)
-            if (slotCollider_[i] != nullptr && IsStaticKind(slots_[i].kind)) staticSlots_.push_back(i);
-        // The cell follows the typical static collider (the board's cells, as it happens).
-        sizes_.clear();
-        for (const std::uint32_t i : staticSlots_) {
-            const Vec3 extent = slots_[i].bounds.max - slots_[i].bounds.min;
-            sizes_.push_back(std::max(extent.x, extent.z));
+// Sweep and prune: the placed colliders sorted by where their bounds start along one axis (the
+// order hardly changes from one step to the next, so an insertion sort keeps it); walking that
+// order, each collider meets those of the kinds it can pair with whose bounds still reach it.
+void PhysicsWorld::Sweep() {
+    if (sweepHoles_) {
+        sweepHoles_ = false;
+        std::size_t w = 0;
+        for (const SweepEntry& e : sweep_) {
+            if (e.collider == nullptr) continue;
+            e.collider->sweepSlot_ = static_cast<std::uint32_t>(w);
+            sweep_[w++] = e;
         }
-        if (!sizes_.empty()) {
-            auto middle = sizes_.begin() + static_cast<std::ptrdiff_t>(sizes_.size() / 2);
-            std::nth_element(sizes_.begin(), middle, sizes_.end());
-            if (*middle > 1e-3f && std::isfinite(*middle)) cellSize_ = kCellsPerCollider * *middle;
-        }
-        staticGrid_.Reset(cellSize_, staticSlots_.size());
-        for (const std::uint32_t i : staticSlots_) staticGrid_.Add(i, slots_[i].bounds);
-        staticGridDirty_ = false;
+        sweep_.resize(w);
     }
-    for (std::uint32_t i = 0; i < slotCollider_.size(); ++i)
-        if (slotCollider_[i] != nullptr && !IsStaticKind(slots_[i].kind)) bodySlots_.push_back(i);
-    bodyGrid_.Reset(cellSize_, bodySlots_.size());
-    for (const std::uint32_t i : bodySlots_) bodyGrid_.Add(i, slots_[i].bounds);
-}
+    // The axis along which the colliders spread the most separates them best.
+    Vec3 low(std::numeric_limits<float>::max());
+    Vec3 high(std::numeric_limits<float>::lowest());
+    for (const SweepEntry& e : sweep_) {
+        const Vec3 centre = 0.5f * (e.collider->bounds_.min + e.collider->bounds_.max);
+        low = glm::min(low, centre);
+        high = glm::max(high, centre);
+    }
+    if (!sweep_.empty()) {
+        const Vec3 spread = high - low;
+        int best = 0;
+        for (int i = 1; i < 3; ++i)
+            if (spread[i] > spread[best]) best = i;
+        if (spread[best] > kAxisSwitchGain * spread[sweepAxis_]) sweepAxis_ = best;
+    }
+    const int a0 = sweepAxis_;
+    const int a1 = (a0 + 1) % 3;
+    const int a2 = (a0 + 2) % 3;
+    for (SweepEntry& e : sweep_) {
+        const Bounds& b = e.collider->bounds_;
+        e.lo = b.min[a0];
+        e.hi = b.max[a0];
+        e.lo1 = b.min[a1];
+        e.hi1 = b.max[a1];
+        e.lo2 = b.min[a2];
+        e.hi2 = b.max[a2];
+    }
+    for (std::size_t i = 1; i < sweep_.size(); ++i) {
+        if (!(sweep_[i].lo < sweep_[i - 1].lo)) continue;
+        const SweepEntry moving = sweep_[i];
+        std::size_t j = i;
+        for (; j > 0 && moving.lo < sweep_[j - 1].lo; --j) {
+            sweep_[j] = sweep_[j - 1];
+            sweep_[j].collider->sweepSlot_ = static_cast<std::uint32_t>(j);
+        }
+        sweep_[j] = moving;
+        moving.collider->sweepSlot_ = static_cast<std::uint32_t>(j);
+    }
 
-void PhysicsWorld::FindPairs() {
+    for (auto& list : active_) list.clear();
     std::size_t pairs = 0;
-    for (const std::uint32_t m : movedSlots_) {
-        if (slotCollider_[m] == nullptr || slots_[m].moved != passEpoch_) continue;
-        const std::uint8_t kind = slots_[m].kind;
-        const std::uint8_t meets = kMeets[kind];
-        const Bounds& box = slots_[m].bounds;
-        if (++queryStamp_ == 0) {
-            for (SlotState& slot : slots_) slot.seen = 0;
-            queryStamp_ = 1;
+    for (std::uint32_t i = 0; i < sweep_.size(); ++i) {
+        const SweepEntry& e = sweep_[i];
+        for (int kind = 0; kind < 4; ++kind) {
+            if ((kMeets[e.kind] & (1u << kind)) == 0) continue;
+            std::vector<std::uint32_t>& list = active_[static_cast<std::size_t>(kind)];
+            std::size_t kept = 0;
+            for (const std::uint32_t k : list) {
+                const SweepEntry& o = sweep_[k];
+                if (o.hi < e.lo) continue;  // behind the sweep for good
+                list[kept++] = k;
+                ++pairs;
+                if (o.hi1 < e.lo1 || e.hi1 < o.lo1 || o.hi2 < e.lo2 || e.hi2 < o.lo2) continue;
+                ConsiderPair(*e.collider, *o.collider);
+            }
+            list.resize(kept);
         }
-        const std::uint32_t query = queryStamp_;
-        slots_[m].seen = query;
-        // Which of two changed colliders looks at their pair: a body's collider rather than a
-        // static one, else the one with the lower slot.
-        enum Other { Static, BodyOfStatic, Body };
-        auto visit = [&](std::uint32_t o, Other other) {
-            if (slots_[o].seen == query) return;
-            slots_[o].seen = query;
-            if ((meets & (1u << slots_[o].kind)) == 0) return;
-            if (other != Static && slots_[o].moved == passEpoch_ && (other == BodyOfStatic || o < m))
-                return;
-            ++pairs;
-            if (BoundsMeet(box, slots_[o].bounds)) ConsiderPair(*slotCollider_[m], *slotCollider_[o]);
-        };
-        if (IsStaticKind(kind)) {
-            // Bodies that changed find it themselves, in the static grid.
-            bodyGrid_.Query(box, [&](std::uint32_t o) { visit(o, BodyOfStatic); });
-        } else {
-            staticGrid_.Query(box, [&](std::uint32_t o) { visit(o, Static); });
-            bodyGrid_.Query(box, [&](std::uint32_t o) { visit(o, Body); });
-        }
+        active_[e.kind].push_back(i);
     }
-    counters_.entries = placed_;
+    counters_.entries = sweep_.size();
     counters_.pairsTested = pairs;
 }
 
 void PhysicsWorld::UpdateOverlaps() {
     found_.clear();
     counters_.exactTests = 0;
-    RebuildGrids();
-    // Pairs of two unchanged colliders keep their answer, unless one side is on its way out or
-    // their layers no longer collide.
-    for (const Overlap& o : overlaps_) {
-        if (o.dead || o.a->sweepKind_ < 0 || o.b->sweepKind_ < 0) continue;
-        if (slots_[o.a->sweepSlot_].moved == passEpoch_ || slots_[o.b->sweepSlot_].moved == passEpoch_)
-            continue;
-        if (o.a->Object().IsDestroying() || o.b->Object().IsDestroying()) continue;
-        if (!LayersCollide(o.a->Object().Layer(), o.b->Object().Layer())) continue;
-        found_.push_back(o);
-    }
-    FindPairs();
-    movedSlots_.clear();
-    if (++passEpoch_ == 0) {
-        for (SlotState& slot : slots_) slot.moved = 0;
-        passEpoch_ = 1;
-    }
+    Sweep();
     std::sort(found_.begin(), found_.end(),
               [](const Overlap& l, const Overlap& r) { return l.key < r.key; });
 
@@ -1140,9 +1105,9 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
     const float reach = std::min(maxDistance, kMaxRayLength);
     const Ray unit{ray.origin, ray.direction / length};
     RayQuery query(unit, reach, layerMask, hitTriggers);
-    for (std::uint32_t i = 0; i < slotCollider_.size(); ++i)
-        if (slotCollider_[i] != nullptr && RayMeetsBounds(unit, reach, slots_[i].bounds))
-            query.Consider(*slotCollider_[i]);
+    for (const SweepEntry& e : sweep_)
+        if (e.collider != nullptr && RayMeetsBounds(unit, reach, e.collider->bounds_))
+            query.Consider(*e.collider);
     if (query.best == nullptr) return std::nullopt;
     RaycastHit hit;
     hit.collider = Ref<Collider>(query.best);

@@ -5,7 +5,6 @@
 #include "engine/core/scene_system.h"
 #include "engine/math/math.h"
 #include "engine/physics/address_set.h"
-#include "engine/physics/overlap_grid.h"
 #include "engine/physics/world_shape.h"
 
 #include <array>
@@ -119,6 +118,7 @@ private:
     friend class RigidBody;
     class Dispatcher;
     class Simulation;
+    struct SweepEntry;
     struct RayQuery;
 
     struct Overlap {
@@ -168,9 +168,7 @@ private:
     void Unplace(Collider& collider);
     void Insert(Collider& collider);
     void Remove(Collider& collider);
-    void MarkMoved(std::uint32_t slot);
-    void RebuildGrids();
-    void FindPairs();
+    void Sweep();
     bool RefreshShape(Collider& collider, const WorldShape& shape);
     void WriteBack();
     void UpdateOverlaps();
@@ -219,29 +217,12 @@ private:
     bool byLaterValid_ = false;
     std::vector<Leave> stepLeaves_;  // leaves found by the overlap pass
     std::vector<Collider*> scratch_;
-    // The overlap pass's view of placed colliders, by slot (Collider::sweepSlot_), so that its
-    // inner loop reads only these arrays and never a Collider or GameObject.
-    // What the pass's inner loop reads of a slot, together.
-    struct SlotState {
-        Bounds bounds;
-        std::uint32_t moved = 0;  // passEpoch_ when it changed since the last pass
-        std::uint32_t seen = 0;   // the query that last visited it
-        std::uint8_t kind = 0;
-    };
-    std::vector<Collider*> slotCollider_;  // null: a free slot
-    std::vector<SlotState> slots_;
-    std::vector<std::uint32_t> freeSlots_;
-    std::vector<std::uint32_t> movedSlots_;
-    std::vector<std::uint32_t> staticSlots_;
-    std::vector<std::uint32_t> bodySlots_;
-    std::vector<float> sizes_;
-    OverlapGrid staticGrid_;
-    OverlapGrid bodyGrid_;
-    float cellSize_ = 2.0f;
-    std::size_t placed_ = 0;
-    std::uint32_t passEpoch_ = 1;
-    std::uint32_t queryStamp_ = 0;
-    bool staticGridDirty_ = false;
+    // Placed colliders, by the low end of their bounds on an axis; an entry whose collider was
+    // removed is closed at the next sweep.
+    std::vector<SweepEntry> sweep_;
+    bool sweepHoles_ = false;
+    std::array<std::vector<std::uint32_t>, 4> active_;  // scratch of the sweep, by kind
+    int sweepAxis_ = 0;
     PhysicsProfile profile_;
     PhysicsCounters counters_;
     long long steps_ = 0;

@@ -13,6 +13,17 @@ const engine::Template kCarrier{"carrier", [](engine::GameObject& root) {
                                     root.AddComponent<TriggerLog>();
                                 }};
 
+// Counts every trigger callback into a count that outlives the object it is on.
+class Hearing : public engine::Component {
+public:
+    std::shared_ptr<int> heard;
+
+protected:
+    void OnTriggerEnter(engine::Collider&) override { ++*heard; }
+    void OnTriggerStay(engine::Collider&) override { ++*heard; }
+    void OnTriggerLeave(engine::Collider&) override { ++*heard; }
+};
+
 // A board of trigger cells under one root, carriers (dynamic bodies with a trigger, each with a
 // kinematic rider) under another, and two objects that survive the board: a watcher (a static
 // trigger over the first carriers) and a visitor (a body standing on the first cells).
@@ -29,6 +40,7 @@ protected:
                                                   Vec3(c, 0, r), &board->GetTransform());
                 Box(cell, Vec3(1, 0.5f, 1), /*trigger=*/true);
                 cell.AddComponent<TriggerLog>();
+                cell.AddComponent<Hearing>().heard = boardHeard;
             }
         }
         carriers = &Object("carriers", Vec3(0));
@@ -40,6 +52,7 @@ protected:
             Box(carrier, Vec3(0.5f, 0.2f, 0.5f), /*trigger=*/true);
             Body(carrier, /*gravity=*/false);
             carrier.AddComponent<TriggerLog>();
+            carrier.AddComponent<Hearing>().heard = boardHeard;
             engine::GameObject& rider =
                 Object("rider" + std::to_string(i), PositionOf(carrier) + Vec3(0, 0.2f, 0),
                        &carrier.GetTransform());
@@ -63,6 +76,7 @@ protected:
         return out;
     }
 
+    std::shared_ptr<int> boardHeard = std::make_shared<int>(0);
     engine::GameObject* board = nullptr;
     engine::GameObject* carriers = nullptr;
     engine::GameObject* watcher = nullptr;
@@ -79,12 +93,7 @@ TEST_F(TeardownTest, SurvivorsHearOneLeavePerDestroyedNeighbourInFreeingOrder) {
     ASSERT_EQ(visitorLog->Phases(), "ES");
     const std::size_t overlapsBefore = world.OverlapCount();
     ASSERT_GT(overlapsBefore, static_cast<std::size_t>(2 * kColumns * kRows));
-    std::vector<TriggerLog*> boardLogs;
-    for (engine::GameObject* o : scene.Objects())
-        if (o != watcher && o != visitor)
-            if (auto* log = o->GetComponent<TriggerLog>()) boardLogs.push_back(log);
-    std::vector<std::size_t> heardBefore;
-    for (TriggerLog* log : boardLogs) heardBefore.push_back(log->entries.size());
+    const int boardHeardBefore = *boardHeard;
 
     // A leave owed from a switch-off earlier in the same frame is delivered with the others.
     carriers->GetTransform().Child(0)->Owner().GetComponent<engine::Collider>()->SetEnabled(false);
@@ -98,8 +107,7 @@ TEST_F(TeardownTest, SurvivorsHearOneLeavePerDestroyedNeighbourInFreeingOrder) {
                                                    "rider1",   "carrier2", "rider2"};
     EXPECT_EQ(Leaves(*watcherLog), watcherHeard);
     EXPECT_EQ(Leaves(*visitorLog), (std::vector<std::string>{"carrier19", "carrier20", "cell20"}));
-    for (std::size_t i = 0; i < boardLogs.size(); ++i)
-        EXPECT_EQ(boardLogs[i]->entries.size(), heardBefore[i]) << "board log " << i;
+    EXPECT_EQ(*boardHeard, boardHeardBefore) << "the board heard something while it went";
     EXPECT_EQ(world.OverlapCount(), 0u);
     EXPECT_EQ(world.ColliderCount(), 2u);
     EXPECT_EQ(world.BodyCount(), 1u);

@@ -1,7 +1,8 @@
 // One physics step of a full 12 x 20 board: 240 static trigger cells, 100 carriers driven by
 // their trigger-stay callbacks, 100 kinematic riders with a trigger each, and 40 balls resting
-// in a container. Reports the time of a step and the heap allocations made per step, counted
-// both at the global operator new and at Bullet's allocator.
+// in a container. Reports the time of a step, the physics stage's per-stage profile (µs per
+// step) and counters, and the heap allocations made per step, counted both at the global
+// operator new and at Bullet's allocator.
 
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider.h"
@@ -127,6 +128,8 @@ template <typename Step>
 void Measure(benchmark::State& state, Board& board, Step step) {
     const long long newBefore = bench::gAllocations;
     const long long bulletBefore = gBulletAllocs;
+    board.world.ResetProfile();
+    const long long stepsBefore = board.world.StepCount();
     for (auto _ : state) step();
     const double steps = static_cast<double>(state.iterations());
     state.counters["new_per_step"] = static_cast<double>(bench::gAllocations - newBefore) / steps;
@@ -134,6 +137,22 @@ void Measure(benchmark::State& state, Board& board, Step step) {
         static_cast<double>(gBulletAllocs - bulletBefore) / steps;
     state.counters["overlaps"] = static_cast<double>(board.world.OverlapCount());
     state.counters["awake_balls"] = board.AwakeBalls();
+    // Per physics step (after the allocation counts: adding counters allocates): the stage's
+    // own profile and what the last step worked on.
+    const double physicsSteps = static_cast<double>(board.world.StepCount() - stepsBefore);
+    const engine::PhysicsProfile& p = board.world.Profile();
+    if (physicsSteps > 0) {
+        state.counters["us_sync"] = p.syncUs / physicsSteps;
+        state.counters["us_simulate"] = p.simulateUs / physicsSteps;
+        state.counters["us_writeback"] = p.writeBackUs / physicsSteps;
+        state.counters["us_overlap"] = p.overlapUs / physicsSteps;
+        state.counters["us_delivery"] = p.deliveryUs / physicsSteps;
+    }
+    const engine::PhysicsCounters c = board.world.Counters();
+    state.counters["entries"] = static_cast<double>(c.entries);
+    state.counters["pairs_tested"] = static_cast<double>(c.pairsTested);
+    state.counters["exact_tests"] = static_cast<double>(c.exactTests);
+    state.counters["awake_bodies"] = static_cast<double>(c.awakeBodies);
 }
 
 // The physics stage alone: sync, simulate, write back, trigger overlaps and callbacks.

@@ -108,6 +108,17 @@ Vec3 Transform::Position() const {
 }
 
 void Transform::SetPosition(const Vec3& world) {
+    PlaceAt(world);
+    Touch();
+}
+
+void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotation) {
+    PlaceAt(position);
+    TurnTo(rotation);
+    Touch();
+}
+
+void Transform::PlaceAt(const Vec3& world) {
     if (parent_ == nullptr) {
         localPosition_ = world;
     } else {
@@ -119,7 +130,6 @@ void Transform::SetPosition(const Vec3& world) {
             localPosition_ = parent_->InverseTransformPoint(world);
         }
     }
-    Touch();
 }
 
 Quat Transform::Rotation() const {
@@ -127,9 +137,13 @@ Quat Transform::Rotation() const {
 }
 
 void Transform::SetRotation(const Quat& world) {
+    TurnTo(world);
+    Touch();
+}
+
+void Transform::TurnTo(const Quat& world) {
     localRotation_ =
         glm::normalize(parent_ != nullptr ? glm::inverse(parent_->Rotation()) * world : world);
-    Touch();
 }
 
 Vec3 Transform::LossyScale() const {

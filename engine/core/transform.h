@@ -46,6 +46,8 @@ public:
     void SetPosition(const Vec3& world);
     Quat Rotation() const;
     void SetRotation(const Quat& world);
+    // Both at once: one change rather than two.
+    void SetPositionAndRotation(const Vec3& position, const Quat& rotation);
     Vec3 EulerAngles() const { return ToEuler(Rotation()); }
     void SetEulerAngles(const Vec3& degrees) { SetRotation(FromEuler(degrees)); }
     Vec3 LossyScale() const;
@@ -73,6 +75,8 @@ private:
     friend class Scene;
     friend struct WorldPose;  // keeps its last result here
     void Touch();
+    void PlaceAt(const Vec3& world);
+    void TurnTo(const Quat& world);
     GameObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;

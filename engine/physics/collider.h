@@ -80,6 +80,12 @@ private:
     // life is told apart from its next one.
     std::uint32_t life_ = 0;
     int syncedLayer_ = -1;
+    std::uint32_t listSlot_ = 0;   // in the world's list of colliders
+    std::uint32_t sweepSlot_ = 0;  // in the overlap sweep, as last known
+    // The latest owed leave it is a side of, the head of a chain through the leaves; valid while
+    // owedEpoch_ is the world's current one.
+    std::uint32_t owedHead_ = 0;
+    std::uint32_t owedEpoch_ = 0;
     bool placedTrigger_ = false;
     bool geometryDirty_ = true;
     bool needsResolve_ = true;

@@ -11,6 +11,7 @@
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace engine {
@@ -212,6 +213,7 @@ PhysicsWorld::PhysicsWorld()
 
 PhysicsWorld::~PhysicsWorld() {
     // Normally empty: the scene deactivates every component before it drops its systems.
+    CompactLists();
     for (Collider* c : colliders_) {
         Unplace(*c);
         c->body_ = nullptr;
@@ -231,6 +233,7 @@ PhysicsWorld* PhysicsWorld::Of(const Scene& scene) {
 }
 
 void PhysicsWorld::SetGravity(const Vec3& gravity) {
+    CompactLists();
     gravity_ = gravity;
     world_->setGravity(ToBt(gravity));
     for (RigidBody* b : bodies_) {
@@ -254,6 +257,7 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
         layerMatrix_[static_cast<std::size_t>(b)] &= ~bitA;
     }
     // Contacts found under the old rule must not linger.
+    CompactLists();
     for (RigidBody* body : bodies_) CleanContacts(*body->body_);
 }
 
@@ -284,19 +288,18 @@ void PhysicsWorld::Register(Collider& c) {
     c.needsResolve_ = true;
     c.geometryDirty_ = true;
     c.syncedStamp_ = 0;
+    c.listSlot_ = static_cast<std::uint32_t>(colliders_.size());
     colliders_.push_back(&c);
+    ++colliderCount_;
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
     Unplace(c);
     c.body_ = nullptr;
-    EraseValue(colliders_, &c);
-    // Overlaps it was part of end now; those already announced owe a leave.
-    for (Overlap& o : overlaps_) {
-        if (o.dead || (o.a != &c && o.b != &c)) continue;
-        o.dead = true;
-        if (o.announcedA || o.announcedB) leaves_.push_back(LeaveOf(o));
-    }
+    colliders_[c.listSlot_] = nullptr;
+    --colliderCount_;
+    listHoles_ = true;
+    EndOverlapsOf(c);
     c.world_ = nullptr;
     c.serial_ = 0;
     c.needsResolve_ = true;
@@ -306,7 +309,9 @@ void PhysicsWorld::Unregister(Collider& c) {
 
 void PhysicsWorld::Register(RigidBody& b) {
     b.world_ = this;
+    b.listSlot_ = static_cast<std::uint32_t>(bodies_.size());
     bodies_.push_back(&b);
+    ++bodyCount_;
     // Enters the simulation at the next sync, once its colliders have joined it.
     b.syncedStamp_ = 0;
     // Colliders below it may now belong to it instead of a body further up, or to none.
@@ -329,10 +334,63 @@ void PhysicsWorld::Unregister(RigidBody& b) {
         c->needsResolve_ = true;
     }
     scratch_.clear();
-    EraseValue(bodies_, &b);
+    bodies_[b.listSlot_] = nullptr;
+    --bodyCount_;
+    listHoles_ = true;
     b.world_ = nullptr;
     b.syncedStamp_ = 0;
     b.syncedLayer_ = -1;
+}
+
+// Overlaps a leaving collider was part of end now; those already announced owe a leave. Found
+// in key order without a walk over every overlap: those where it is the earlier-registered side
+// form one run of overlaps_; those where it is the later one come from an index by that side.
+void PhysicsWorld::EndOverlapsOf(Collider& c) {
+    const std::uint64_t serial = c.serial_;
+    auto end = [this](Overlap& o) {
+        if (o.dead) return;
+        o.dead = true;
+        if (o.announcedA || o.announcedB) Owe(LeaveOf(o));
+    };
+    if (!byLaterValid_) {
+        byLater_.resize(overlaps_.size());
+        for (std::uint32_t i = 0; i < byLater_.size(); ++i) byLater_[i] = i;
+        std::sort(byLater_.begin(), byLater_.end(), [this](std::uint32_t l, std::uint32_t r) {
+            const std::uint64_t kl = overlaps_[l].key;
+            const std::uint64_t kr = overlaps_[r].key;
+            return (kl << 32 | kl >> 32) < (kr << 32 | kr >> 32);
+        });
+        byLaterValid_ = true;
+    }
+    // Its earlier partners all have smaller serials, so these keys come first.
+    auto later = std::lower_bound(byLater_.begin(), byLater_.end(), serial,
+                                  [this](std::uint32_t i, std::uint64_t s) {
+                                      return (overlaps_[i].key & 0xFFFFFFFFu) < s;
+                                  });
+    for (; later != byLater_.end() && (overlaps_[*later].key & 0xFFFFFFFFu) == serial; ++later)
+        end(overlaps_[*later]);
+    auto first = std::lower_bound(overlaps_.begin(), overlaps_.end(), serial << 32,
+                                  [](const Overlap& o, std::uint64_t k) { return o.key < k; });
+    for (; first != overlaps_.end() && (first->key >> 32) == serial; ++first) end(*first);
+}
+
+void PhysicsWorld::CompactLists() {
+    if (!listHoles_) return;
+    listHoles_ = false;
+    std::size_t w = 0;
+    for (Collider* c : colliders_) {
+        if (c == nullptr) continue;
+        c->listSlot_ = static_cast<std::uint32_t>(w);
+        colliders_[w++] = c;
+    }
+    colliders_.resize(w);
+    w = 0;
+    for (RigidBody* b : bodies_) {
+        if (b == nullptr) continue;
+        b->listSlot_ = static_cast<std::uint32_t>(w);
+        bodies_[w++] = b;
+    }
+    bodies_.resize(w);
 }
 
 void PhysicsWorld::AddBodyToSimulation(RigidBody& b) {
@@ -344,7 +402,7 @@ void PhysicsWorld::AddBodyToSimulation(RigidBody& b) {
     b.ApplyMassProperties();
     b.ApplyFactors();
     // A body without solid colliders only moves: it pairs with nothing.
-    if (b.kinematic_ && !b.solid_) {
+    if (Parks(b)) {
         b.parked_ = true;
     } else {
         world_->addRigidBody(&rb, b.solid_ ? kGroupBody : 0, b.solid_ ? kMaskBody : 0);
@@ -358,6 +416,66 @@ void PhysicsWorld::AddBodyToSimulation(RigidBody& b) {
     b.ApplyGravity();
     b.syncedStamp_ = t.ChangeStamp();
     b.syncedLayer_ = b.Object().Layer();
+}
+
+// Bodies that touch nothing and whose motion we work out ourselves stay out of Bullet's world:
+// kinematic ones without solid colliders, and dynamic ones without solid colliders that neither
+// fall nor turn (the carriers on the belts), which only glide at their velocity.
+bool PhysicsWorld::Parks(const RigidBody& b) {
+    if (b.solid_) return false;
+    return b.kinematic_ ||
+           (!b.useGravity_ && HasAll(b.constraints_, RigidBodyConstraints::FreezeRotation));
+}
+
+void PhysicsWorld::BodySettingsChanged(RigidBody& b) {
+    if (!b.InSimulation() || Parks(b) == b.parked_) return;
+    // Only where it is simulated changes: its pose, velocity and sleep carry over.
+    if (b.parked_) {
+        b.parked_ = false;
+        world_->addRigidBody(b.body_.get(), 0, 0);
+    } else {
+        world_->removeRigidBody(b.body_.get());
+        b.parked_ = true;
+    }
+}
+
+// Bullet's step for a dynamic body that touches nothing, done the same way on the same numbers
+// (the step's own functions where Bullet has them), so that the body moves bit for bit as it
+// would in Bullet's world: damping, the solver's (empty) velocity update, the move, and falling
+// asleep after a while below the sleeping speeds.
+void PhysicsWorld::Glide(RigidBody& b, float dt) {
+    btRigidBody& rb = *b.body_;
+    if (rb.isActive()) rb.applyGravity();
+    rb.applyDamping(dt);
+    // (Bullet predicts the move here too, for interpolation and continuous collision, neither of
+    // which such a body has.)
+    // A body alone is an island of its own: it sleeps once it wants to.
+    const int state = rb.getActivationState();
+    if (state != ACTIVE_TAG && state != DISABLE_DEACTIVATION) rb.setActivationState(ISLAND_SLEEPING);
+    if (rb.getActivationState() != ISLAND_SLEEPING) {
+        const btVector3 none(0, 0, 0);
+        const btVector3 push = rb.getTotalForce() * rb.getInvMass() * dt;
+        const btVector3 turn = rb.getTotalTorque() * rb.getInvInertiaTensorWorld() * dt;
+        rb.setLinearVelocity((rb.getLinearVelocity() + none) + push);
+        rb.setAngularVelocity((rb.getAngularVelocity() + none) + turn);
+    }
+    rb.setHitFraction(1.0f);
+    if (rb.isActive()) {
+        btTransform predicted;
+        rb.predictIntegratedTransform(dt, predicted);
+        rb.proceedToTransform(predicted);
+    }
+    rb.updateDeactivation(dt);
+    if (rb.wantsSleeping()) {
+        if (rb.getActivationState() == ACTIVE_TAG) rb.setActivationState(WANTS_DEACTIVATION);
+        if (rb.getActivationState() == ISLAND_SLEEPING) {
+            rb.setAngularVelocity(btVector3(0, 0, 0));
+            rb.setLinearVelocity(btVector3(0, 0, 0));
+        }
+    } else if (rb.getActivationState() != DISABLE_DEACTIVATION) {
+        rb.setActivationState(ACTIVE_TAG);
+    }
+    rb.clearForces();
 }
 
 void PhysicsWorld::RemoveBodyFromSimulation(RigidBody& b) {
@@ -457,14 +575,14 @@ void PhysicsWorld::Insert(Collider& c) {
     }
     c.bounds_ = PaddedBounds(c.worldShape_);
     // Its place in the order is found at the next sweep.
+    c.sweepSlot_ = static_cast<std::uint32_t>(sweep_.size());
     sweep_.push_back(SweepEntry{0, 0, 0, 0, 0, 0, &c, static_cast<std::uint8_t>(c.sweepKind_)});
 }
 
 void PhysicsWorld::Remove(Collider& c) {
     if (c.sweepKind_ < 0) return;
-    auto it = std::find_if(sweep_.begin(), sweep_.end(),
-                           [&c](const SweepEntry& e) { return e.collider == &c; });
-    if (it != sweep_.end()) sweep_.erase(it);
+    sweep_[c.sweepSlot_].collider = nullptr;
+    sweepHoles_ = true;
     c.sweepKind_ = -1;
 }
 
@@ -497,6 +615,7 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::Sync(bool triggers) {
+    CompactLists();
     // Colliders first: a body that has just registered enters the simulation with its shape.
     for (Collider* c : colliders_) {
         // The simulation never sees triggers; placed as triggers they can wait for the overlap
@@ -592,9 +711,27 @@ void PhysicsWorld::SyncCollider(Collider& c) {
 
 // ---- stepping --------------------------------------------------------------------------------
 
+namespace {
+// Adds the time since the last lap to one figure of the profile.
+class StageClock {
+public:
+    void Lap(double& us) {
+        const auto now = std::chrono::steady_clock::now();
+        us += std::chrono::duration<double, std::micro>(now - last_).count();
+        last_ = now;
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+}  // namespace
+
 void PhysicsWorld::PhysicsStage(float fixedDelta) {
     if (!(fixedDelta > 0.0f)) return;
-    if (!leaves_.empty()) DeliverLeaves(nullptr);
+    ++steps_;
+    StageClock clock;
+    if (!leaves_.empty()) DeliverLeaves();
+    CompactLists();
     for (RigidBody* b : bodies_) {
         if (!b->pendingPosition_ && !b->pendingRotation_) continue;
         Transform& t = b->GetTransform();
@@ -608,31 +745,43 @@ void PhysicsWorld::PhysicsStage(float fixedDelta) {
         b->MaskFrozenVelocity();
         b->awake_ = !b->kinematic_ && b->body_->isActive();
         // What the step does for a kinematic body, at the point where it would do it.
-        if (b->parked_ && b->body_->getActivationState() != ISLAND_SLEEPING)
+        if (b->parked_ && b->kinematic_ && b->body_->getActivationState() != ISLAND_SLEEPING)
             b->body_->saveKinematicState(fixedDelta);
     }
 
+    clock.Lap(profile_.syncUs);
+
     world_->stepSimulation(fixedDelta, 0);
+    for (RigidBody* b : bodies_)
+        if (b->parked_ && !b->kinematic_) Glide(*b, fixedDelta);
+    clock.Lap(profile_.simulateUs);
     WriteBack();
+    clock.Lap(profile_.writeBackUs);
     // Children of bodies that moved, triggers of bodies and kinematic bodies under them.
     Sync(true);
     UpdateOverlaps();
+    clock.Lap(profile_.overlapUs);
     DeliverEvents();
-    if (!leaves_.empty()) DeliverLeaves(nullptr);
+    if (!leaves_.empty()) DeliverLeaves();
+    clock.Lap(profile_.deliveryUs);
 }
 
 void PhysicsWorld::WriteBack() {
+    counters_.awakeBodies = 0;
     for (RigidBody* b : bodies_) {
         if (b->kinematic_) continue;
         const btRigidBody& rb = *b->body_;
         // A body that fell asleep in this step still moved in it.
         if (!b->awake_ && !rb.isActive()) continue;
         b->awake_ = true;
+        ++counters_.awakeBodies;
         const btTransform& pose = rb.getWorldTransform();
         Transform& t = b->GetTransform();
-        t.SetPosition(FromBt(pose.getOrigin()));
-        if (!HasAll(b->constraints_, RigidBodyConstraints::FreezeRotation))
-            t.SetRotation(FromBt(pose.getRotation()));
+        if (HasAll(b->constraints_, RigidBodyConstraints::FreezeRotation)) {
+            t.SetPosition(FromBt(pose.getOrigin()));
+        } else {
+            t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+        }
     }
     // Stamps only after every write: a body under another body moves with it.
     for (RigidBody* b : bodies_) {
@@ -647,6 +796,7 @@ void PhysicsWorld::ConsiderPair(Collider& x, Collider& y) {
     if (!LayersCollide(x.Object().Layer(), y.Object().Layer())) return;
     // An object on its way out leaves its overlaps now rather than at the end of the frame.
     if (x.Object().IsDestroying() || y.Object().IsDestroying()) return;
+    ++counters_.exactTests;
     if (!Overlaps(x.worldShape_, y.worldShape_)) return;
     Overlap o;
     if (x.serial_ < y.serial_) {
@@ -664,6 +814,16 @@ void PhysicsWorld::ConsiderPair(Collider& x, Collider& y) {
 // order hardly changes from one step to the next, so an insertion sort keeps it); walking that
 // order, each collider meets those of the kinds it can pair with whose bounds still reach it.
 void PhysicsWorld::Sweep() {
+    if (sweepHoles_) {
+        sweepHoles_ = false;
+        std::size_t w = 0;
+        for (const SweepEntry& e : sweep_) {
+            if (e.collider == nullptr) continue;
+            e.collider->sweepSlot_ = static_cast<std::uint32_t>(w);
+            sweep_[w++] = e;
+        }
+        sweep_.resize(w);
+    }
     // The axis along which the colliders spread the most separates them best.
     Vec3 low(std::numeric_limits<float>::max());
     Vec3 high(std::numeric_limits<float>::lowest());
@@ -695,11 +855,16 @@ void PhysicsWorld::Sweep() {
         if (!(sweep_[i].lo < sweep_[i - 1].lo)) continue;
         const SweepEntry moving = sweep_[i];
         std::size_t j = i;
-        for (; j > 0 && moving.lo < sweep_[j - 1].lo; --j) sweep_[j] = sweep_[j - 1];
+        for (; j > 0 && moving.lo < sweep_[j - 1].lo; --j) {
+            sweep_[j] = sweep_[j - 1];
+            sweep_[j].collider->sweepSlot_ = static_cast<std::uint32_t>(j);
+        }
         sweep_[j] = moving;
+        moving.collider->sweepSlot_ = static_cast<std::uint32_t>(j);
     }
 
     for (auto& list : active_) list.clear();
+    std::size_t pairs = 0;
     for (std::uint32_t i = 0; i < sweep_.size(); ++i) {
         const SweepEntry& e = sweep_[i];
         for (int kind = 0; kind < 4; ++kind) {
@@ -710,6 +875,7 @@ void PhysicsWorld::Sweep() {
                 const SweepEntry& o = sweep_[k];
                 if (o.hi < e.lo) continue;  // behind the sweep for good
                 list[kept++] = k;
+                ++pairs;
                 if (o.hi1 < e.lo1 || e.hi1 < o.lo1 || o.hi2 < e.lo2 || e.hi2 < o.lo2) continue;
                 ConsiderPair(*e.collider, *o.collider);
             }
@@ -717,10 +883,13 @@ void PhysicsWorld::Sweep() {
         }
         active_[e.kind].push_back(i);
     }
+    counters_.entries = sweep_.size();
+    counters_.pairsTested = pairs;
 }
 
 void PhysicsWorld::UpdateOverlaps() {
     found_.clear();
+    counters_.exactTests = 0;
     Sweep();
     std::sort(found_.begin(), found_.end(),
               [](const Overlap& l, const Overlap& r) { return l.key < r.key; });
@@ -747,6 +916,7 @@ void PhysicsWorld::UpdateOverlaps() {
         }
     }
     std::swap(overlaps_, found_);
+    byLaterValid_ = false;
 }
 
 // ---- trigger callbacks -----------------------------------------------------------------------
@@ -817,33 +987,84 @@ void PhysicsWorld::DeliverLeave(Leave& leave) {
     }
 }
 
-void PhysicsWorld::DeliverLeaves(const GameObject* onlyFor) {
+void PhysicsWorld::Owe(const Leave& leave) {
+    leaves_.push_back(leave);
+    LinkLeave(static_cast<std::uint32_t>(leaves_.size() - 1));
+}
+
+// Puts a leave at the head of the chains of both its colliders (those still alive).
+void PhysicsWorld::LinkLeave(std::uint32_t index) {
+    Leave& leave = leaves_[index];
+    for (int side = 0; side < 2; ++side) {
+        Collider* c = (side == 0 ? leave.a : leave.b).Get();
+        std::uint32_t& next = side == 0 ? leave.nextA : leave.nextB;
+        next = kNoLeave;
+        if (c == nullptr) continue;
+        owedObjects_.Insert(&c->Object());
+        if (c->owedEpoch_ == leavesEpoch_) next = c->owedHead_;
+        c->owedHead_ = index;
+        c->owedEpoch_ = leavesEpoch_;
+    }
+}
+
+void PhysicsWorld::CompactLeaves() {
+    if (delivering_ > 0) return;
+    ++leavesEpoch_;
+    leavesDone_ = 0;
+    owedObjects_.Clear();
+    leaves_.erase(
+        std::remove_if(leaves_.begin(), leaves_.end(), [](const Leave& l) { return l.done; }),
+        leaves_.end());
+    for (std::uint32_t i = 0; i < leaves_.size(); ++i) LinkLeave(i);
+}
+
+void PhysicsWorld::DeliverLeaves() {
     ++delivering_;
     // Index loop: a leave may switch off more colliders and owe more leaves.
-    for (std::size_t i = 0; i < leaves_.size(); ++i) {
-        if (leaves_[i].done) continue;
-        if (onlyFor != nullptr) {
-            const Collider* a = leaves_[i].a.Get();
-            const Collider* b = leaves_[i].b.Get();
-            const bool mine = (a != nullptr && &a->Object() == onlyFor) ||
-                              (b != nullptr && &b->Object() == onlyFor);
-            if (!mine) continue;
+    for (std::size_t i = 0; i < leaves_.size(); ++i) DeliverOwed(i);
+    --delivering_;
+    CompactLeaves();
+}
+
+void PhysicsWorld::DeliverOwed(std::size_t index) {
+    if (leaves_[index].done) return;
+    leaves_[index].done = true;
+    ++leavesDone_;
+    // A copy: callbacks may owe more leaves and move the list.
+    Leave copy = leaves_[index];
+    DeliverLeave(copy);
+}
+
+// The leaves owed to the colliders of one object, in the order they were owed: those owed
+// while they are delivered come after the others.
+void PhysicsWorld::DeliverLeavesOf(const GameObject& object) {
+    ++delivering_;
+    for (;;) {
+        owedScratch_.clear();
+        for (const auto& comp : object.Components()) {
+            const auto* c = dynamic_cast<const Collider*>(comp.get());
+            if (c == nullptr || c->owedEpoch_ != leavesEpoch_) continue;
+            for (std::uint32_t i = c->owedHead_; i != kNoLeave;) {
+                const Leave& leave = leaves_[i];
+                if (!leave.done) owedScratch_.push_back(i);
+                i = leave.a.Get() == c ? leave.nextA : leave.nextB;
+            }
         }
-        leaves_[i].done = true;
-        Leave copy = leaves_[i];
-        DeliverLeave(copy);
+        if (owedScratch_.empty()) break;
+        std::sort(owedScratch_.begin(), owedScratch_.end());
+        owedScratch_.erase(std::unique(owedScratch_.begin(), owedScratch_.end()),
+                           owedScratch_.end());
+        for (std::size_t k = 0; k < owedScratch_.size(); ++k) DeliverOwed(owedScratch_[k]);
     }
     --delivering_;
-    if (delivering_ == 0) {
-        leaves_.erase(
-            std::remove_if(leaves_.begin(), leaves_.end(), [](const Leave& l) { return l.done; }),
-            leaves_.end());
-    }
+    // Done leaves are dropped once they are the larger part, so that tearing down many objects
+    // does not walk the list again for each.
+    if (2 * leavesDone_ > leaves_.size()) CompactLeaves();
 }
 
 void PhysicsWorld::ObjectDestroying(GameObject& object) {
     // The other side hears of it now, while the leaving collider still exists.
-    if (!leaves_.empty()) DeliverLeaves(&object);
+    if (leaves_.size() > leavesDone_ && owedObjects_.Contains(&object)) DeliverLeavesOf(object);
 }
 
 // ---- ray casts -------------------------------------------------------------------------------
@@ -885,7 +1106,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
     const Ray unit{ray.origin, ray.direction / length};
     RayQuery query(unit, reach, layerMask, hitTriggers);
     for (const SweepEntry& e : sweep_)
-        if (RayMeetsBounds(unit, reach, e.collider->bounds_)) query.Consider(*e.collider);
+        if (e.collider != nullptr && RayMeetsBounds(unit, reach, e.collider->bounds_))
+            query.Consider(*e.collider);
     if (query.best == nullptr) return std::nullopt;
     RaycastHit hit;
     hit.collider = Ref<Collider>(query.best);

@@ -4,6 +4,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/scene_system.h"
 #include "engine/math/math.h"
+#include "engine/physics/address_set.h"
 #include "engine/physics/world_shape.h"
 
 #include <array>
@@ -27,6 +28,23 @@ class GameObject;
 class RigidBody;
 class Scene;
 struct WorldPose;
+
+// Time spent in each part of the physics stage, summed over the steps since ResetProfile.
+struct PhysicsProfile {
+    double syncUs = 0.0;       // leaves owed, moves by code brought into the simulation
+    double simulateUs = 0.0;   // the simulation step
+    double writeBackUs = 0.0;  // poses of moved bodies written to their transforms
+    double overlapUs = 0.0;    // colliders catching up, trigger overlaps worked out
+    double deliveryUs = 0.0;   // trigger callbacks
+};
+
+// What the last step worked on.
+struct PhysicsCounters {
+    std::size_t entries = 0;      // colliders placed in the overlap pass
+    std::size_t pairsTested = 0;  // pairs whose bounds the overlap pass compared
+    std::size_t exactTests = 0;   // pairs handed on to the exact shape test
+    std::size_t awakeBodies = 0;  // dynamic bodies the step moved
+};
 
 struct RaycastHit {
     Ref<Collider> collider;
@@ -81,10 +99,16 @@ public:
     // every ray cast does this first.
     void SyncTransforms();
 
-    std::size_t BodyCount() const { return bodies_.size(); }
-    std::size_t ColliderCount() const { return colliders_.size(); }
+    std::size_t BodyCount() const { return bodyCount_; }
+    std::size_t ColliderCount() const { return colliderCount_; }
     // Trigger overlaps reported by the last step (and still current).
     std::size_t OverlapCount() const;
+
+    const PhysicsProfile& Profile() const { return profile_; }
+    void ResetProfile() { profile_ = PhysicsProfile{}; }
+    PhysicsCounters Counters() const { return counters_; }
+    // Physics steps taken since the world was made.
+    long long StepCount() const { return steps_; }
 
     void PhysicsStage(float fixedDelta) override;
     void ObjectDestroying(GameObject& object) override;
@@ -110,12 +134,16 @@ private:
         Phase phase;
         std::size_t index;  // into overlaps_ (enter and stay)
     };
+    static constexpr std::uint32_t kNoLeave = 0xFFFFFFFFu;
     struct Leave {
         Ref<Collider> a;
         Ref<Collider> b;
         bool toA = true;
         bool toB = true;
         bool done = false;
+        // The next leave owed to the same collider on either side (see Collider::owedHead_).
+        std::uint32_t nextA = kNoLeave;
+        std::uint32_t nextB = kNoLeave;
         // The registrations the overlap was between; a side registered again since is another
         // life, and the leave is dropped.
         std::uint32_t lifeA = 0;
@@ -129,6 +157,9 @@ private:
     void AddBodyToSimulation(RigidBody& body);
     void RemoveBodyFromSimulation(RigidBody& body);
     void BodyShapeChanged(RigidBody& body);
+    void BodySettingsChanged(RigidBody& body);
+    static bool Parks(const RigidBody& body);
+    static void Glide(RigidBody& body, float dt);
 
     void Sync(bool triggers);
     void SyncBody(RigidBody& body);
@@ -143,8 +174,15 @@ private:
     void UpdateOverlaps();
     void ConsiderPair(Collider& x, Collider& y);
     void DeliverEvents();
-    void DeliverLeaves(const GameObject* onlyFor);
+    void DeliverLeaves();
+    void DeliverLeavesOf(const GameObject& object);
     void DeliverLeave(Leave& leave);
+    void DeliverOwed(std::size_t index);
+    void Owe(const Leave& leave);
+    void LinkLeave(std::uint32_t index);
+    void CompactLeaves();
+    void EndOverlapsOf(Collider& collider);
+    void CompactLists();
     static Leave LeaveOf(const Overlap& o);
     static bool SameLives(const Leave& leave);
     void CleanContacts(btCollisionObject& object);
@@ -160,17 +198,34 @@ private:
 
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::array<std::uint32_t, 32> layerMatrix_;
-    std::vector<RigidBody*> bodies_;    // registration order
-    std::vector<Collider*> colliders_;  // registration order
+    // Registration order; a slot left empty by an unregistration is closed at the next sync.
+    std::vector<RigidBody*> bodies_;
+    std::vector<Collider*> colliders_;
+    std::size_t bodyCount_ = 0;
+    std::size_t colliderCount_ = 0;
+    bool listHoles_ = false;
     std::vector<Overlap> overlaps_;     // current trigger overlaps, sorted by key
     std::vector<Overlap> found_;        // scratch of the overlap pass
     std::vector<Event> events_;
     std::vector<Leave> leaves_;      // owed leaves
+    std::uint32_t leavesEpoch_ = 1;  // grows whenever leaves_ is compacted
+    std::uint32_t leavesDone_ = 0;
+    std::vector<std::uint32_t> owedScratch_;
+    AddressSet owedObjects_;  // objects of the colliders of owed leaves
+    // overlaps_ by the later-registered side, then the earlier; built when first needed.
+    std::vector<std::uint32_t> byLater_;
+    bool byLaterValid_ = false;
     std::vector<Leave> stepLeaves_;  // leaves found by the overlap pass
     std::vector<Collider*> scratch_;
-    std::vector<SweepEntry> sweep_;  // placed colliders, by the low end of their bounds on an axis
+    // Placed colliders, by the low end of their bounds on an axis; an entry whose collider was
+    // removed is closed at the next sweep.
+    std::vector<SweepEntry> sweep_;
+    bool sweepHoles_ = false;
     std::array<std::vector<std::uint32_t>, 4> active_;  // scratch of the sweep, by kind
     int sweepAxis_ = 0;
+    PhysicsProfile profile_;
+    PhysicsCounters counters_;
+    long long steps_ = 0;
     std::uint32_t nextSerial_ = 1;
     int delivering_ = 0;
 };

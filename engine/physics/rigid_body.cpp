@@ -147,11 +147,13 @@ void RigidBody::SetUseGravity(bool useGravity) {
     useGravity_ = useGravity;
     ApplyGravity();
     if (useGravity_ && !kinematic_ && world_ != nullptr) body_->activate(true);
+    if (world_ != nullptr) world_->BodySettingsChanged(*this);
 }
 
 void RigidBody::SetConstraints(RigidBodyConstraints constraints) {
     constraints_ = constraints;
     ApplyFactors();
+    if (world_ != nullptr) world_->BodySettingsChanged(*this);
 }
 
 void RigidBody::FreezeRotation(bool freeze) {

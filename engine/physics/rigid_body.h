@@ -146,12 +146,14 @@ private:
     float sleepAngular_ = 0.1f;
     RigidBodyConstraints constraints_ = RigidBodyConstraints::None;
     int syncedLayer_ = -1;
+    std::uint32_t listSlot_ = 0;  // in the world's list of bodies
     bool kinematic_ = false;
     bool useGravity_ = true;
     bool awake_ = false;  // awake when the step began, then: written back by it
     bool solid_ = false;  // has solid colliders: pairs with others in the simulation
-    // Kinematic without solid colliders: it can touch nothing, so it stays out of Bullet's world
-    // and the step only works out its velocity from how far it was moved.
+    // Without solid colliders it can touch nothing, so it stays out of Bullet's world: kinematic,
+    // the step only works out its velocity from how far it was moved; dynamic (only when it
+    // neither falls nor turns), the step moves it at its velocity as Bullet would.
     bool parked_ = false;
 };
 

@@ -1,0 +1,215 @@
+// How the cost of a frame grows with the board, and what it costs to take a board down.
+//
+// Generated lane boards of 6 x 8, 12 x 20, 24 x 40 and 36 x 60 cells: every row is a lane of
+// its own, a spawner on the left, belts to the right and a bin at the end. Nobody plays (the bot
+// is idle): the spawners keep the lanes full of carriers and ingredients, so the frame cost
+// is the board's alone. BM_LaneBoardFrame reports µs per frame and the physics stage's
+// per-stage profile and counters; BM_LaneBoardScaling fits the growth exponent of the frame
+// time against the number of carriers over all four sizes in one run. BM_LaneBoardTeardown
+// times destroying the whole board scene.
+
+#include "engine/core/scene.h"
+#include "engine/physics/physics_world.h"
+#include "engine/prefs/prefs.h"
+#include "engine/tween/tween_system.h"
+#include "game/board/level_manager.h"
+#include "game/board/spawning_manager.h"
+#include "game/flow/level_controller.h"
+#include "game/flow/level_data.h"
+#include "game/flow/process_state.h"
+#include "game/flow/random_manager.h"
+#include "game/scene/game_content.h"
+
+#include "allocation_counter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Size {
+    int width;
+    int height;
+};
+constexpr Size kSizes[] = {{6, 8}, {12, 20}, {24, 40}, {36, 60}};
+
+std::string LaneLayout(int width, int height) {
+    std::string text;
+    for (int row = 0; row < height; ++row) {
+        for (int c = 0; c < width; ++c) {
+            text += c == 0 ? "SR" : c + 1 == width ? "TR" : "CR";
+            text += c + 1 < width ? "," : "\n";
+        }
+    }
+    return text;
+}
+
+struct LaneBoard {
+    game::BlockSetting belts;
+    std::unique_ptr<game::scene::GameContent> content;
+    std::unique_ptr<engine::Scene> scene = std::make_unique<engine::Scene>();
+    engine::PhysicsWorld* world = nullptr;
+    game::ZoomSetting zoom;
+    game::MapSetting map;
+    game::Recipe recipe;
+    game::LevelData level;
+
+    LaneBoard(int width, int height) {
+        engine::Prefs::OpenInMemory();
+        belts._force = 0.4f;
+        belts._acceleration = 1.4f;
+        content = std::make_unique<game::scene::GameContent>(&belts);
+        scene->AddSystem<engine::TweenSystem>(*scene);
+        world = &scene->AddSystem<engine::PhysicsWorld>();
+        game::scene::GameContent::ConfigurePhysics(*world);
+        auto& board = scene->CreateObject("LevelManager").AddComponent<game::LevelManager>();
+        board.charToLevelBlock = content->BlockTemplates();
+        auto& spawning =
+            scene->CreateObject("SpawningManager").AddComponent<game::SpawningManager>();
+        spawning.attachTemplate = &content->carrierTemplate;
+        auto& random = scene->CreateObject("RandomManager").AddComponent<game::RandomManager>();
+        scene->Start();
+
+        map._levelZoom = &zoom;
+        map._levelLD = game::TextAsset{"lanes", "lanes.txt", LaneLayout(width, height)};
+        recipe._composition = {{game::ItemType::Carrot, 10}, {game::ItemType::Tomato, 10}};
+        level.SetName("Lanes");
+        level._map = &map;
+        level._levelRecipe = &recipe;
+        level._blockSetting = &belts;
+        level._itemSetting = &content->Ingredients();
+        level._maxEntityUp = 100000;
+        level.Initialize();
+        random.Initialize(level);
+        spawning.Initialize(level);
+        board.Initialize(level);
+        // Nothing drives a level here: release the first carriers as a level start does.
+        engine::EventTestAccess::Raise(game::LevelController::LevelSpawned, &level, nullptr);
+
+        // Fill the lanes quickly, then run at the shipped belt speed until the pools are warm.
+        belts._acceleration = 8.0f;
+        scene->Advance(1.6f * static_cast<float>(width) / (belts._force * belts._acceleration));
+        belts._acceleration = 1.4f;
+        scene->Advance(3.0f);
+    }
+    ~LaneBoard() {
+        scene.reset();
+        game::ProcessStateReset::ResetAll();
+    }
+
+    double Carriers() const {
+        return static_cast<double>(game::SpawningManager::Instance()->spawnedAttach.size());
+    }
+};
+
+void ReportProfile(benchmark::State& state, const engine::PhysicsWorld& world, double steps) {
+    const engine::PhysicsProfile& p = world.Profile();
+    const auto perStep = [steps](double us) { return steps > 0 ? us / steps : 0.0; };
+    state.counters["us_sync"] = perStep(p.syncUs);
+    state.counters["us_simulate"] = perStep(p.simulateUs);
+    state.counters["us_writeback"] = perStep(p.writeBackUs);
+    state.counters["us_overlap"] = perStep(p.overlapUs);
+    state.counters["us_delivery"] = perStep(p.deliveryUs);
+    const engine::PhysicsCounters c = world.Counters();
+    state.counters["entries"] = static_cast<double>(c.entries);
+    state.counters["pairs_tested"] = static_cast<double>(c.pairsTested);
+    state.counters["exact_tests"] = static_cast<double>(c.exactTests);
+    state.counters["awake_bodies"] = static_cast<double>(c.awakeBodies);
+}
+
+void BM_LaneBoardFrame(benchmark::State& state) {
+    const Size size = kSizes[state.range(0)];
+    LaneBoard board(size.width, size.height);
+    board.world->ResetProfile();
+    const long long stepsBefore = board.world->StepCount();
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = bench::gAllocations;
+        board.scene->Frame(0.02f);
+        allocations += bench::gAllocations - before;
+    }
+    state.SetLabel(std::to_string(size.width) + "x" + std::to_string(size.height));
+    state.counters["carriers"] = board.Carriers();
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    ReportProfile(state, *board.world, static_cast<double>(board.world->StepCount() - stepsBefore));
+}
+BENCHMARK(BM_LaneBoardFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// All four boards measured in one run, so that the exponent compares like with like.
+void BM_LaneBoardScaling(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kFrames = 150;
+    std::vector<double> carriers;
+    std::vector<double> frameUs;
+    for (auto _ : state) {
+        carriers.clear();
+        frameUs.clear();
+        for (const Size& size : kSizes) {
+            LaneBoard board(size.width, size.height);
+            // The best of three runs: the machine is shared.
+            double best = 1e300;
+            for (int run = 0; run < 3; ++run) {
+                const auto start = Clock::now();
+                for (int f = 0; f < kFrames; ++f) board.scene->Frame(0.02f);
+                best = std::min(
+                    best, std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
+                              kFrames);
+            }
+            carriers.push_back(board.Carriers());
+            frameUs.push_back(best);
+        }
+    }
+    // Least-squares slope of log(time) against log(carriers).
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    const double n = static_cast<double>(carriers.size());
+    for (std::size_t i = 0; i < carriers.size(); ++i) {
+        const double x = std::log(carriers[i]);
+        const double y = std::log(frameUs[i]);
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    state.counters["exponent"] = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    for (std::size_t i = 0; i < carriers.size(); ++i) {
+        const std::string name =
+            std::to_string(kSizes[i].width) + "x" + std::to_string(kSizes[i].height);
+        state.counters["us_" + name] = frameUs[i];
+        state.counters["carriers_" + name] = carriers[i];
+    }
+}
+BENCHMARK(BM_LaneBoardScaling)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Destroying the whole scene of a running board: every collider leaves, every owed trigger
+// leave is delivered or dropped.
+void BM_LaneBoardTeardown(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const Size size = kSizes[state.range(0)];
+    double objects = 0;
+    for (auto _ : state) {
+        auto board = std::make_unique<LaneBoard>(size.width, size.height);
+        objects = static_cast<double>(board->scene->ObjectCount());
+        const auto start = Clock::now();
+        board->scene.reset();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.SetLabel(std::to_string(size.width) + "x" + std::to_string(size.height));
+    state.counters["objects"] = objects;
+}
+BENCHMARK(BM_LaneBoardTeardown)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

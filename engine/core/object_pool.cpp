@@ -113,6 +113,12 @@ void ObjectPool::Prewarm(const Template& tmpl, int count) {
     }
 }
 
+void ObjectPool::WarmUpTo(const Template& tmpl, int total) {
+    const std::size_t made = KeptFor(tmpl).made;
+    if (total > 0 && static_cast<std::size_t>(total) > made)
+        Prewarm(tmpl, static_cast<int>(static_cast<std::size_t>(total) - made));
+}
+
 std::size_t ObjectPool::InactiveCount(const Template& tmpl) const {
     auto it = inactive_.find(&tmpl);
     if (it == inactive_.end()) return 0;

@@ -28,6 +28,9 @@ public:
     bool IsSpawned(const GameObject& object) const;
     // Makes `count` inactive instances ready so that later spawns do not instantiate.
     void Prewarm(const Template& tmpl, int count);
+    // Makes inactive instances until the pool has made `total` of this template in all, so that
+    // a level that can need `total` at once never instantiates while it plays.
+    void WarmUpTo(const Template& tmpl, int total);
     std::size_t InactiveCount(const Template& tmpl) const;
 
 private:

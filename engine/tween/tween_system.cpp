@@ -72,6 +72,9 @@ void TweenSystem::Reserve(std::size_t count) {
     while (Capacity() < count) {
         const auto base = static_cast<std::uint32_t>(Capacity());
         chunks_.push_back(std::make_unique<Chunk>());
+        // Room for an authored easing curve in every slot: the first curve a pooled slot is
+        // given during play must not allocate (a longer curve still grows its slot once).
+        for (Cold& cold : chunks_.back()->cold) cold.curve.reserve(kCurveKeys);
         free_.reserve(Capacity());
         // Lowest slot on top, so slots fill in order and iteration stays close to linear.
         for (std::uint32_t k = kChunkSize; k-- > 0;) free_.push_back(base + k);

@@ -126,6 +126,7 @@ private:
     using State = detail::NodeState;
     static constexpr std::uint32_t kChunkBits = 10;
     static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
+    static constexpr std::size_t kCurveKeys = 8;
 
     // Parallel arrays, so that a frame of plain tweens streams through the hot lines only.
     struct Chunk {

@@ -30,6 +30,20 @@ void SpawningManager::Initialize(LevelData& _levelData) {
     if (const Recipe* recipe = _levelData.LevelRecipe())
         for (const auto& [kind, count] : recipe->_composition) addKind(kind);
     for (ItemType kind : _levelData.UselessObj()) addKind(kind);
+    WarmPools();
+}
+
+void SpawningManager::WarmPools() {
+    const int cap = levelData != nullptr ? levelData->MaxEntityUp() : 100;
+    spawnedItems.reserve(static_cast<std::size_t>(cap));
+    if (itemSetting == nullptr) return;
+    engine::ObjectPool& pool = GetScene().Pool();
+    for (ItemType kind : goodItems)
+        if (const engine::Template* tmpl = itemSetting->ItemTemplate(kind)) pool.WarmUpTo(*tmpl, cap);
+    if (const engine::Template* tmpl = itemSetting->ItemTemplate(ItemType::BonusItem))
+        pool.WarmUpTo(*tmpl, std::min(cap, kMaxBonus));
+    for (const engine::Template* fx : {itemSetting->TapFX(), itemSetting->SelectFX(), itemSetting->BonusFX()})
+        if (fx != nullptr) pool.WarmUpTo(*fx, cap);
 }
 
 Attachment* SpawningManager::SpawnAttachment(const engine::Vec3& position,
@@ -57,7 +71,7 @@ Item* SpawningManager::SpawnItem(const engine::Vec3& position, const engine::Qua
         if (!respawn) {
             if (const std::optional<int> moves = MoveCounter::GetMoves.Ask()) {
                 const int m = *moves;
-                bonus = (m <= 5 && bonusSpawned < 1) || (m <= 3 && bonusSpawned < 2);
+                bonus = (m <= 5 && bonusSpawned < 1) || (m <= 3 && bonusSpawned < kMaxBonus);
             }
         }
         if (bonus) {

@@ -32,6 +32,8 @@ public:
     const engine::Template* attachTemplate = nullptr;
     std::vector<engine::Ref<Attachment>> spawnedAttach;
     int bonusSpawned = 0;
+    // Bonus ingredients a level can spawn.
+    static constexpr int kMaxBonus = 2;
 
     void Initialize(LevelData& _levelData);
     // A ready carrier at `position` under `parent` (this object when null).
@@ -47,6 +49,12 @@ public:
     void DeSpawnAll();
     int GetItemCount() const { return static_cast<int>(spawnedItems.size()); }
     const std::vector<engine::Ref<Item>>& GetItemList() const { return spawnedItems; }
+
+private:
+    // Fills the pools at load up to what the level can have alive at once, so that play never
+    // instantiates: each kind it can spawn up to the cap (the draw may pick one kind every time),
+    // the bonus kind up to its two per level, each per-ingredient effect up to the cap.
+    void WarmPools();
 };
 
 }  // namespace game

@@ -182,7 +182,14 @@ void PlayerController::OnFingerUp(const engine::Finger& finger) {
 // A level load (a restart tapped by another finger) takes the linked ingredients back to the pool,
 // where they may be reused on the new board: the link ends here, handed to nobody, and the finger
 // that drew it links nothing more. The ingredients are left alone; the board reset puts them back.
-void PlayerController::OnLoadLevelData(LevelData*) {
+void PlayerController::OnLoadLevelData(LevelData* level) {
+    // A link (a super link's sweep included) holds at most every ingredient of the level.
+    if (level != nullptr) {
+        const auto cap = static_cast<std::size_t>(std::max(level->MaxEntityUp(), 0));
+        linkedItems.reserve(cap);
+        payload_.reserve(cap);
+        if (LinkLineManager* line = lineManager.Get()) line->linkedPoints.reserve(cap);
+    }
     if (!linkingFinger_ && linkedItems.empty()) return;
     linkingFinger_.reset();
     if (LinkCount* counter = linkCount.Get()) counter->Hide();

@@ -6,6 +6,7 @@
 #include "game/board/attachment.h"
 #include "game/board/item.h"
 #include "game/board/spawning_manager.h"
+#include "game/flow/level_data.h"
 #include "game/play/in_game_feedback_text.h"
 #include "game/play/link_rules.h"
 #include "game/play/tank_pop_up_manager.h"
@@ -19,6 +20,10 @@ void Tank::Initialize(ItemType type, int goal) {
     quantityGoal = goal;
     if (TankPopUpManager* popUps = tankPopUpManager.Get()) popUps->AddPopUp(type, goal);
     listItemGathered.clear();
+    // A tank takes a whole link even past its goal: it can hold every ingredient of the level.
+    const SpawningManager* spawning = SpawningManager::Instance();
+    const LevelData* level = spawning != nullptr ? spawning->levelData : nullptr;
+    listItemGathered.reserve(static_cast<std::size_t>(std::max(goal, level != nullptr ? level->MaxEntityUp() : 0)));
     quantityGathered = 0;
 }
 
@@ -37,9 +42,10 @@ void Tank::AddItems(std::vector<Item*>& items, int bonusSize) {
 
     // Bonus ingredients pop where they are and multiply the link's value.
     int multiplier = 1;
-    const std::vector<Item*> copy = items;
-    for (Item* item : copy) {
-        if (item->itemType != ItemType::BonusItem) continue;
+    bonusItems_.clear();
+    for (Item* item : items)
+        if (item->itemType == ItemType::BonusItem) bonusItems_.push_back(item);
+    for (Item* item : bonusItems_) {
         items.erase(std::find(items.begin(), items.end(), item));
         item->Clicked(engine::Vec3(0.0f), 0, static_cast<int>(items.size()) - 1, true, false);
         ++multiplier;
@@ -51,6 +57,7 @@ void Tank::AddItems(std::vector<Item*>& items, int bonusSize) {
         const ItemType type = items.front()->itemType;
         items.clear();
         if (SpawningManager* spawning = SpawningManager::Instance()) {
+            items.reserve(spawning->GetItemList().size());
             for (const auto& ref : spawning->GetItemList()) {
                 Item* item = ref.Get();
                 if (item != nullptr && item->itemType == type && IsSweptBySuperLink(*item) &&

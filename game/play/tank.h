@@ -38,6 +38,9 @@ public:
     void AddItems(std::vector<Item*>& items, int bonusSize);
     bool IsCompleted() const { return tankType != ItemType::None && quantityGathered >= quantityGoal; }
     void DespawnSelf();
+
+private:
+    std::vector<Item*> bonusItems_;  // reused by AddItems
 };
 
 }  // namespace game

@@ -157,6 +157,27 @@ TEST(ObjectPool, ReusesInstancesAndSendsSpawnNotices) {
     EXPECT_EQ(scene.Pool().InactiveCount(tmpl), 1u);
 }
 
+// Warming counts what the pool made already, spawned or not, so a warm-up at every level load
+// tops the pool up instead of growing it each time, and the warmed spawns build nothing.
+TEST(ObjectPool, WarmUpToTopsThePoolUpToATotal) {
+    Scene scene;
+    scene.Start();
+    int builds = 0;
+    Template tmpl{"thing", [&](GameObject&) { ++builds; }};
+    GameObject& out = scene.Pool().Spawn(tmpl);
+    scene.Pool().WarmUpTo(tmpl, 4);
+    EXPECT_EQ(builds, 4);
+    EXPECT_EQ(scene.Pool().InactiveCount(tmpl), 3u);
+    scene.Pool().WarmUpTo(tmpl, 4);
+    scene.Pool().WarmUpTo(tmpl, 2);
+    EXPECT_EQ(builds, 4);
+    for (int i = 0; i < 3; ++i) scene.Pool().Spawn(tmpl);
+    EXPECT_EQ(builds, 4);
+    EXPECT_EQ(scene.Pool().InactiveCount(tmpl), 0u);
+    scene.Pool().Despawn(out);
+    EXPECT_EQ(scene.Pool().InactiveCount(tmpl), 1u);
+}
+
 TEST(ObjectPool, TemplateFieldsAreSetBeforeCreation) {
     struct Configured : Component {
         int value = 0;

@@ -1,8 +1,8 @@
 #include "game/content/asset_database.h"
 
 #include "game/content/layout_check.h"
-#include "game/content/notification_settings_reader.h"
 #include "game/content/level_play_check.h"
+#include "game/content/notification_settings_reader.h"
 #include "game/content/table_reader.h"
 #include "game/flow/level_grid.h"
 
@@ -23,6 +23,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kLevelListFile = "level_list.toml";
+// The play-testing summary (`belt-bistro simulate --json`) is kept beside the level list; the
+// game does not read it.
+constexpr std::string_view kSimulationSummaryFile = "difficulty.json";
 
 // The asset folders and what each holds.
 // The level generator's folders (difficulties/, flows/) are read by FlowReader.
@@ -230,6 +233,7 @@ private:
                 levelListFile_ = path;
                 continue;
             }
+            if (name == kSimulationSummaryFile && entry.is_regular_file(typeError)) continue;
             const auto folder = std::find_if(std::begin(kFolders), std::end(kFolders),
                                              [&](const FolderInfo& f) { return f.name == name; });
             if (folder == std::end(kFolders) || !entry.is_directory(typeError)) {
@@ -630,8 +634,8 @@ private:
     // settings/ holds one file per kind of game setting, named after it.
     void LoadSettings(const fs::path& path) {
         if (path.stem() != "notification_settings") {
-            Report({path.string(), 0,
-                    "unknown settings file (expected notification_settings.toml)"});
+            Report(
+                {path.string(), 0, "unknown settings file (expected notification_settings.toml)"});
             return;
         }
         const auto table = Parse(path);

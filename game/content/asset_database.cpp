@@ -1,8 +1,8 @@
 #include "game/content/asset_database.h"
 
 #include "game/content/layout_check.h"
-#include "game/content/level_play_check.h"
 #include "game/content/notification_settings_reader.h"
+#include "game/content/level_play_check.h"
 #include "game/content/table_reader.h"
 #include "game/flow/level_grid.h"
 
@@ -634,8 +634,8 @@ private:
     // settings/ holds one file per kind of game setting, named after it.
     void LoadSettings(const fs::path& path) {
         if (path.stem() != "notification_settings") {
-            Report(
-                {path.string(), 0, "unknown settings file (expected notification_settings.toml)"});
+            Report({path.string(), 0,
+                    "unknown settings file (expected notification_settings.toml)"});
             return;
         }
         const auto table = Parse(path);

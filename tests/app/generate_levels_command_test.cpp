@@ -159,7 +159,7 @@ TEST(GenerateLevelsCommandTest, RenamedLevelsAreRenamedInTheListAndTheFlow) {
 
     game::content::AssetDatabase db;
     ASSERT_TRUE(db.LoadAll(assets.Dir()).empty()) << db.Errors().front().ToString();
-    ASSERT_EQ(db.MainLevels().Count(), 10);
+    ASSERT_EQ(db.MainLevels().Count(), 30);
     for (const game::LevelData* level : db.MainLevels().LevelDatas())
         EXPECT_TRUE(level->Name().ends_with("_Hard")) << level->Name();
     EXPECT_EQ(db.FindLevel("Level01_Hard")->SourceFile(), assets.Path("levels/level01_easy.toml"));

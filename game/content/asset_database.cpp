@@ -24,6 +24,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kLevelListFile = "level_list.toml";
+// The play-testing summary (`belt-bistro simulate --json`) is kept beside the level list; the
+// game does not read it.
+constexpr std::string_view kSimulationSummaryFile = "difficulty.json";
 
 // The asset folders and what each holds.
 // The level generator's folders (difficulties/, flows/) are read by FlowReader.
@@ -235,6 +238,7 @@ private:
                 levelListFile_ = path;
                 continue;
             }
+            if (name == kSimulationSummaryFile && entry.is_regular_file(typeError)) continue;
             const auto folder = std::find_if(std::begin(kFolders), std::end(kFolders),
                                              [&](const FolderInfo& f) { return f.name == name; });
             if (folder == std::end(kFolders) || !entry.is_directory(typeError)) {

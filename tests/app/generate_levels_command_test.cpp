@@ -89,7 +89,7 @@ TEST(GenerateLevelsCommandTest, TheSameSeedWritesTheSameBytes) {
     EXPECT_EQ(a.lines, b.lines);
     EXPECT_EQ(Snapshot(first.Dir()), Snapshot(second.Dir()));
     EXPECT_NE(Snapshot(first.Dir()), Snapshot(kShipped));
-    ASSERT_EQ(LevelLines(a).size(), 10u);
+    ASSERT_EQ(LevelLines(a).size(), 30u);
     const std::regex line(
         R"(level \d+ (\w+) -> \1 map=\w+ recipe=\w+ moves=\d+ useless=(-|[A-Za-z,]+) seed=-?\d+)");
     for (const std::string& l : LevelLines(a)) EXPECT_TRUE(std::regex_match(l, line)) << l;
@@ -107,10 +107,10 @@ TEST(GenerateLevelsCommandTest, DryRunPrintsTheRunAndWritesNothing) {
     const Outcome preview = Generate(dry.Dir(), 7, true);
     EXPECT_EQ(preview.status, 0) << preview.errors;
     EXPECT_EQ(Snapshot(dry.Dir()), before);
-    EXPECT_EQ(preview.lines.back(), "dry run: 10 levels would be rewritten; nothing was written");
+    EXPECT_EQ(preview.lines.back(), "dry run: 30 levels would be rewritten; nothing was written");
     const Outcome run = Generate(real.Dir(), 7);
     EXPECT_EQ(LevelLines(preview), LevelLines(run));
-    EXPECT_EQ(run.lines.back(), "rewrote 10 level files");
+    EXPECT_EQ(run.lines.back(), "rewrote 30 level files");
 }
 
 TEST(GenerateLevelsCommandTest, KeepsEveryFieldItDoesNotGenerate) {
@@ -159,7 +159,7 @@ TEST(GenerateLevelsCommandTest, RenamedLevelsAreRenamedInTheListAndTheFlow) {
 
     game::content::AssetDatabase db;
     ASSERT_TRUE(db.LoadAll(assets.Dir()).empty()) << db.Errors().front().ToString();
-    ASSERT_EQ(db.MainLevels().Count(), 10);
+    ASSERT_EQ(db.MainLevels().Count(), 30);
     for (const game::LevelData* level : db.MainLevels().LevelDatas())
         EXPECT_TRUE(level->Name().ends_with("_Hard")) << level->Name();
     EXPECT_EQ(db.FindLevel("Level01_Hard")->SourceFile(), assets.Path("levels/level01_easy.toml"));

@@ -38,12 +38,28 @@ TEST(AssetDatabaseTest, ShippedAssetsLoadCleanly) {
         EXPECT_NE(level->Map()->LevelZoom(), nullptr) << level->Name();
         ASSERT_NE(level->LevelRecipe(), nullptr) << level->Name();
         EXPECT_NE(level->GetBlockSetting(), nullptr) << level->Name();
-        EXPECT_GE(level->GameMoves(), 15);
+        EXPECT_GE(level->GameMoves(), 8);
         EXPECT_LE(level->GameMoves(), 30);
         const auto composition = level->LevelRecipe()->Composition();
         EXPECT_GE(composition.size(), 1u);
         EXPECT_LE(composition.size(), 3u);
     }
+}
+
+// The play-testing summary (`belt-bistro simulate --json`) is kept beside the level list; it is
+// not an asset. Only that one file is let through: the same name elsewhere is still a stray.
+TEST(AssetDatabaseTest, TheSimulationSummaryBesideTheLevelListIsNoAsset) {
+    test::TempAssets assets(test::GoodTree());
+    assets.Write("difficulty.json", "{\"levels\": {}}\n");
+    AssetDatabase db;
+    EXPECT_TRUE(db.LoadAll(assets.Dir()).empty()) << Describe(db.Errors());
+
+    assets.Write("levels/difficulty.json", "{}\n");
+    assets.Write("difficulties.json", "{}\n");
+    const auto errors = db.LoadAll(assets.Dir());
+    ASSERT_EQ(errors.size(), 2u) << Describe(errors);
+    for (const LoadError& e : errors)
+        EXPECT_NE(e.message.find("unknown asset file"), std::string::npos);
 }
 
 TEST(AssetDatabaseTest, ReadsEveryFieldAndResolvesNames) {

@@ -650,8 +650,7 @@ private:
         }
         if (path.stem() != "notification_settings") {
             Report({path.string(), 0,
-                    "unknown settings file (expected notification_settings.toml or "
-                    "coin_motion_settings.toml)"});
+                    "unknown settings file (expected notification_settings.toml)"});
             return;
         }
         const auto table = Parse(path);

@@ -2,6 +2,8 @@
 
 #include "game/content/layout_check.h"
 #include "game/content/notification_settings_reader.h"
+#include "game/content/coin_motion_settings_reader.h"
+#include "game/content/tutorial_overlay_reader.h"
 #include "game/content/level_play_check.h"
 #include "game/content/leaderboard_data_reader.h"
 #include "game/content/table_reader.h"
@@ -31,7 +33,17 @@ constexpr std::string_view kSimulationSummaryFile = "difficulty.json";
 // The asset folders and what each holds.
 // The level generator's folders (difficulties/, flows/) are read by FlowReader.
 enum class Folder {
-    Levels, Maps, Layouts, Recipes, Zooms, Blocks, Difficulties, Flows, Settings, Leaderboard
+    Levels,
+    Maps,
+    Layouts,
+    Recipes,
+    Zooms,
+    Blocks,
+    Difficulties,
+    Flows,
+    Settings,
+    Leaderboard,
+    Tutorials,
 };
 struct FolderInfo {
     Folder folder;
@@ -49,11 +61,12 @@ constexpr FolderInfo kFolders[] = {
     {Folder::Flows, "flows", ".toml"},
     {Folder::Settings, "settings", ".toml"},
     {Folder::Leaderboard, "leaderboard", ".toml"},
+    {Folder::Tutorials, "tutorials", ".toml"},
 };
 
 constexpr std::string_view kUnknownFileHint =
     "unknown asset file (expected level_list.toml, .toml files in levels/, maps/, recipes/, "
-    "zooms/, blocks/, difficulties/, flows/, settings/, leaderboard/, and .txt layouts in layouts/)";
+    "zooms/, blocks/, difficulties/, flows/, settings/, leaderboard/, tutorials/, and .txt layouts in layouts/)";
 
 // No authored file comes near this; a larger one is refused before it is read.
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 20;
@@ -203,6 +216,7 @@ public:
         LoadLevelList();
         for (const fs::path& file : files_[Folder::Settings]) LoadSettings(file);
         for (const fs::path& file : files_[Folder::Leaderboard]) LoadLeaderBoardData(file);
+        for (const fs::path& file : files_[Folder::Tutorials]) LoadTutorial(file);
     }
 
 private:
@@ -638,6 +652,10 @@ private:
 
     // settings/ holds one file per kind of game setting, named after it.
     void LoadSettings(const fs::path& path) {
+        if (path.stem() == "coin_motion_settings") {
+            LoadCoinMotionSettings(path);
+            return;
+        }
         if (path.stem() != "notification_settings") {
             Report({path.string(), 0,
                     "unknown settings file (expected notification_settings.toml)"});
@@ -663,6 +681,34 @@ private:
         TableReader reader(*table, path.string());
         db_.leaderBoardData_ = ReadLeaderBoardData(reader);
         if (db_.leaderBoardData_ != nullptr) db_.leaderBoardDataFile_ = path.string();
+        Report(reader.TakeErrors());
+    }
+
+    void LoadCoinMotionSettings(const fs::path& path) {
+        const auto table = Parse(path);
+        if (!table) return;
+        TableReader reader(*table, path.string());
+        db_.coinMotionSettings_ = ReadCoinMotionSettings(reader);
+        Report(reader.TakeErrors());
+    }
+
+    // One overlay per file; a second one of the same name is refused.
+    void LoadTutorial(const fs::path& path) {
+        const auto table = Parse(path);
+        if (!table) return;
+        TableReader reader(*table, path.string());
+        std::unique_ptr<TutorialOverlay> overlay = ReadTutorialOverlay(reader);
+        if (overlay != nullptr && db_.tutorialsByName_.count(overlay->Name()) != 0) {
+            reader.Error(reader.Line("name"),
+                         fmt::format("a tutorial overlay named \"{}\" is already defined in {}",
+                                     overlay->Name(),
+                                     db_.tutorialsByName_.at(overlay->Name())->SourceFile()));
+            overlay.reset();
+        }
+        if (overlay != nullptr) {
+            db_.tutorialsByName_.emplace(overlay->Name(), overlay.get());
+            db_.tutorials_.push_back(std::move(overlay));
+        }
         Report(reader.TakeErrors());
     }
 
@@ -754,6 +800,9 @@ void AssetDatabase::Clear() {
     recipes_ = {};
     blockSettings_ = {};
     notificationSettings_.reset();
+    coinMotionSettings_.reset();
+    tutorials_.clear();
+    tutorialsByName_.clear();
     fieldLines_.clear();
     leaderBoardData_.reset();
     leaderBoardDataFile_.clear();
@@ -781,6 +830,10 @@ auto Find(const Map& map, std::string_view name) -> typename Map::mapped_type {
     return it == map.end() ? nullptr : it->second;
 }
 }  // namespace
+
+const TutorialOverlay* AssetDatabase::FindTutorial(std::string_view name) const {
+    return Find(tutorialsByName_, name);
+}
 
 LevelData* AssetDatabase::FindLevel(std::string_view name) const {
     return Find(levelsByName_, name);

@@ -7,8 +7,10 @@
 #include "game/flow/map_setting.h"
 #include "game/flow/recipe.h"
 #include "game/flow/zoom_setting.h"
+#include "game/play/flying_obj_spawn_tween_settings.h"
 #include "game/services/notification_settings.h"
 #include "game/leaderboard/leader_board_data.h"
+#include "game/ui/tutorial_overlay.h"
 
 #include <filesystem>
 #include <map>
@@ -61,6 +63,11 @@ public:
     Brindlewick::FakeLeaderboard::Src::LeaderBoardData* FindLeaderBoardData() const {
         return leaderBoardData_.get();
     }
+    // The coins' motions (settings/coin_motion_settings.toml); null when the file is missing or
+    // was refused.
+    const CoinMotionSettings* FindCoinMotionSettings() const { return coinMotionSettings_.get(); }
+    // A tutorial overlay of tutorials/ by its name; null when none loaded.
+    const TutorialOverlay* FindTutorial(std::string_view name) const;
 
     // The main level list, holding only the levels that loaded, in list order.
     LevelDataContainer& MainLevels() const { return *mainLevels_; }
@@ -104,6 +111,9 @@ private:
     std::unique_ptr<LevelDataContainer> mainLevels_;
     std::vector<LevelListEntry> levelListEntries_;
     std::unique_ptr<NotificationSettings> notificationSettings_;
+    std::unique_ptr<CoinMotionSettings> coinMotionSettings_;
+    std::vector<std::unique_ptr<TutorialOverlay>> tutorials_;
+    std::map<std::string, TutorialOverlay*, std::less<>> tutorialsByName_;
     std::map<const Asset*, std::map<std::string, int, std::less<>>> fieldLines_;
     std::unique_ptr<Brindlewick::FakeLeaderboard::Src::LeaderBoardData> leaderBoardData_;
     std::string leaderBoardDataFile_;

@@ -84,6 +84,12 @@ bool CheckLoadedLevels(const std::filesystem::path& assetDir, std::ostream& out)
         }
         if (problems.empty()) {
             const LevelData& level = *entry.level;
+            if (!level._uiftueName.empty() && db.FindTutorial(level._uiftueName) == nullptr) {
+                warnings.push_back({level.SourceFile(), db.FieldLine(level, "uiftue"),
+                                    fmt::format("no tutorial overlay named \"{}\" in tutorials/; "
+                                                "the level shows none",
+                                                level._uiftueName)});
+            }
             out << fmt::format("ok {} {} {}x{}\n", index, level.Name(), level.Width(),
                                level.Height());
             // Levels that share a map (or a zoom) share its warnings: the first one says them.

@@ -22,6 +22,8 @@
 #include "game/play/recipe_manager.h"
 #include "game/play/tank.h"
 #include "game/scene/game_scene.h"
+#include "game/ui/ftue_base.h"
+#include "game/ui/ftue_container.h"
 
 #include <algorithm>
 #include <limits>
@@ -248,6 +250,17 @@ void AutoplayBot::Think() {
         return;
     }
     if (GameManager::CurrentState() != GameState::InGame) return;
+    // A tutorial overlay covers the board: tap it away once it is open, as a player would.
+    if (const FtueBase* ftue = game_.Tutorials().CurrentOverlay();
+        !fingerDown_ && ftue != nullptr && ftue->IsOpen()) {
+        aiming_ = false;
+        engine::Vec2 at;
+        if (now >= cooldownUntil_ && ftue->tapArea && TapPoint(scene, *ftue->tapArea, at)) {
+            input.Tap(kFinger, at);
+            cooldownUntil_ = now + 0.3;
+        }
+        return;
+    }
     if (fingerDown_) {
         // Slide on to the next ingredient of the plan, or lift the finger.
         while (plan_.next < plan_.chain.size() && !plan_.chain[plan_.next]) ++plan_.next;
@@ -258,7 +271,7 @@ void AutoplayBot::Think() {
         } else {
             input.Release(kFinger);
             fingerDown_ = false;
-            cooldownUntil_ = now + skill_.pause;
+            cooldownUntil_ = now + 0.3;
         }
         return;
     }

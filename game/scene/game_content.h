@@ -4,6 +4,7 @@
 #include "engine/render/mesh.h"
 #include "game/board/item_setting.h"
 #include "game/board/item_type.h"
+#include "game/scene/tutorial_templates.h"
 
 #include <map>
 #include <memory>
@@ -53,6 +54,8 @@ public:
     engine::Template bonusFxTemplate;
     engine::Template tankTemplate;
     engine::Template itemPopUpTemplate;
+    // Made from the tutorial overlays that the levels name, when a scene is built.
+    TutorialTemplates tutorials;
 
     // Sizes that set how carriers flow: a carrier's trigger box and a block's trigger box.
     static constexpr float kCarrierSize = 0.3f;

@@ -49,6 +49,9 @@
 #include "game/scene/home_screen.h"
 #include "game/scene/leaderboard_page.h"
 #include "game/scene/scene_widgets.h"
+#include "game/scene/tutorial_templates.h"
+#include "game/scene/coin_widgets.h"
+#include "game/ui/ftue_container.h"
 #include "game/ui/end_game_continue_button.h"
 #include "game/ui/end_game_restart_button.h"
 #include "game/ui/go_home_button.h"
@@ -78,7 +81,11 @@ void ResolveLevels(content::AssetDatabase& assets, GameContent& content) {
                 level->_itemSetting = &content.Ingredients();
             }
         }
-        // The scene has no tutorial overlay templates yet, so a named one is never shown.
+        // Resolved again for every scene: an earlier scene's content may be gone.
+        if (!level->_uiftueName.empty()) {
+            const TutorialOverlay* overlay = assets.FindTutorial(level->_uiftueName);
+            level->_uiftue = overlay != nullptr ? &content.tutorials.For(*overlay) : nullptr;
+        }
         if (level->_uiftue == nullptr && !level->_uiftueName.empty()) {
             engine::log::Warning(
                 "level '{}' names tutorial overlay '{}', which the scene does not have; "
@@ -118,6 +125,11 @@ void GameScene::Build(content::AssetDatabase& assets, GameContent& content,
     BuildWorld(assets, content, options);
     BuildWidgets();
     AddLeaderboardToHome(*this, assets);
+    // The shipped motions, or the built-in defaults when the file is missing or refused.
+    if (const CoinMotionSettings* motion = assets.FindCoinMotionSettings()) coinMotion_ = *motion;
+    BuildCoinTemplate(coinTemplate_);
+    coins_ = BuildCoinEffect(Page(GameState::InGame)->Object(), coinTemplate_, coinMotion_,
+                             *gameCamera_);
 }
 
 void GameScene::BuildWorld(content::AssetDatabase& assets, GameContent& content,
@@ -312,6 +324,8 @@ void GameScene::BuildInGamePage(GameObject& canvas) {
     GameObject& superFx = scene.CreateObject("SuperLinkFeedback", &root.GetTransform());
     superFx.AddComponent<SuperLinkFeedback>().anim =
         &superFx.AddComponent<engine::AnimationPlayer>();
+    // Last, so that the overlays are drawn over the page and take its touches first.
+    ftue_ = &BuildFtueContainer(root);
 }
 
 // Hidden until something shows it: nothing in the game does yet.

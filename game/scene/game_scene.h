@@ -3,6 +3,9 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
+#include "engine/core/template.h"
+#include "game/play/flying_obj_spawn_tween_settings.h"
+#include "game/scene/coin_widgets.h"
 #include "game/flow/game_state.h"
 
 #include <memory>
@@ -15,6 +18,7 @@ class ScriptedInput;
 }  // namespace engine
 
 namespace game {
+class FtueContainer;
 class GameManager;
 class UIGameStatePage;
 class LevelController;
@@ -75,6 +79,10 @@ public:
     engine::GameObject& InterfaceRoot() const { return *canvas_; }
     LevelController& Controller() const { return *controller_; }
     PlayerController& Player() const { return *player_; }
+    // The tutorial overlays of the InGame page.
+    FtueContainer& Tutorials() const { return *ftue_; }
+    // The money bar, the coin widget and the coins of the InGame page.
+    const CoinEffect& Coins() const { return coins_; }
 
 private:
     void Build(content::AssetDatabase& assets, GameContent& content,
@@ -95,6 +103,10 @@ private:
     std::unique_ptr<HomeScreen> home_;
     engine::Button* inGameHome_ = nullptr;
     LevelDataContainer* mainLevels_ = nullptr;
+    // The coins' template and motions; their objects are the scene's.
+    engine::Template coinTemplate_;
+    CoinMotionSettings coinMotion_;
+    CoinEffect coins_;
     std::unique_ptr<engine::Scene> scene_;
     engine::ScriptedInput* input_ = nullptr;
     engine::Camera* gameCamera_ = nullptr;
@@ -107,6 +119,7 @@ private:
     LevelController* controller_ = nullptr;
     PlayerController* player_ = nullptr;
     engine::GameObject* canvas_ = nullptr;
+    FtueContainer* ftue_ = nullptr;
     std::vector<std::unique_ptr<engine::AudioClip>> clips_;
 };
 

@@ -3,9 +3,13 @@
 #include "engine/input/input_system.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/board/item_setting.h"
 #include "game/board/spawning_manager.h"
+#include "game/ui/ftue_base.h"
+#include "game/ui/ftue_container.h"
 #include "game/play/player_controller.h"
 
 #include <algorithm>
@@ -76,6 +80,12 @@ protected:
 TEST_P(PickingTest, TheIngredientDrawnUnderAPointIsTheOneAFingerThereLinks) {
     LaunchShipped(GetParam());
     Scene().Advance(3.0f);
+    // The first level's tutorial overlay covers the board until a tap closes it.
+    if (game::FtueBase* overlay = game->Tutorials().CurrentOverlay();
+        overlay != nullptr && overlay->IsOpen()) {
+        Finger().Tap(0, overlay->tapArea->GetComponent<engine::RectTransform>()->ScreenRect().Center());
+        Scene().Advance(1.0f);
+    }
     std::size_t checked = 0;
     // Ingredients move between frames: every one is drawn, read and touched in the same frame.
     for (int round = 0; round < 3 && checked < 12; ++round) {

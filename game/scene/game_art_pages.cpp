@@ -179,7 +179,7 @@ SpriteImage Toggle(int size, bool on) {
     const Vec2 c(s * 0.5f);
     auto box = [=](Vec2 p) { return sdf::RoundedBox(p, c, Vec2(s * 0.4f), s * 0.12f); };
     img.Shadow(box, Rgba(0, 0, 0, 0.3f), 5.0f, Vec2(0, 3));
-    img.Fill(box, Rgba::White());
+    img.Fill(box, on ? Rgba::White() : kInk);
     if (on) {
         img.FillGradient([=](Vec2 p) { return box(p) + s * 0.07f; }, kGreen, kDeepGreen);
         img.Fill(
@@ -191,7 +191,7 @@ SpriteImage Toggle(int size, bool on) {
             },
             Rgba::White());
     } else {
-        img.Fill([=](Vec2 p) { return box(p) + s * 0.07f; }, Rgba(0.88f, 0.82f, 0.74f));
+        img.Fill([=](Vec2 p) { return box(p) + s * 0.07f; }, kCream);
     }
     return img;
 }

@@ -257,7 +257,7 @@ void BuildPageSprites(engine::SpriteAtlas& atlas) {
     for (const char* name : {"end_backdrop", "info_backdrop", "announcer_backdrop"})
         atlas.Add(name, Backdrop());
     const Vec4 panelSlices(64, 64, 64, 64);
-    for (const char* name : {"info_panel", "announcer_panel", "end_panel"})
+    for (const char* name : {"info_panel", "announcer_panel"})
         atlas.Add(name, Panel(Vec2(200, 200), kCream, kCreamShade, kInk, 48, 6), panelSlices);
     // The level list's tray: its widget shows it at a share of its alpha.
     atlas.Add("level_list", Panel(Vec2(160, 160), kWood, kDarkWood, kDarkWood, 40, 4, 0),

@@ -358,7 +358,7 @@ void DrawListBuilder::Widget(const Transform& node, const Mat4& parentWorld, con
             // Over a picture with art, the picture is the track and "<its name>_fill" (when the
             // atlas has it) the fill; otherwise a dark track with a bright fill.
             const std::string_view track =
-                image != nullptr && !image->sprite.name.empty() ? image->sprite.name : "";
+                image != nullptr ? std::string_view(image->sprite.name) : std::string_view();
             const SpriteAtlas::Entry* fillArt = track.empty() || sprites_.Find(track) == nullptr
                                                     ? nullptr
                                                     : sprites_.Find(track, "_fill");

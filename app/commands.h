@@ -64,6 +64,8 @@ struct ScreenshotOptions {
     std::optional<std::uint64_t> seed;
     int width = 540;
     int height = 960;
+    // The page shown: "ingame" (a level being played), "home", "endwin" or "endlose".
+    std::string state = "ingame";
 };
 // Loads a level, plays `seconds` of game time, draws one frame off screen and writes it as a PNG.
 // Exit status 0 when written, 1 when no display or no file could be had, 2 on unusable assets.

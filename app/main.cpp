@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Validator(app::CheckSeed, "0..18446744073709551615"));
     shot->add_option("--width", screenshot.width, "Picture width in pixels (default 540)")->check(CLI::Range(16, 8192));
     shot->add_option("--height", screenshot.height, "Picture height in pixels (default 960)")->check(CLI::Range(16, 8192));
+    shot->add_option("--state", screenshot.state, "Page to show: ingame (default), home, endwin or endlose")
+        ->check(CLI::IsMember({"ingame", "home", "endwin", "endlose"}));
 
     app::PlayOptions playWindow;
     CLI::App* window = app.add_subcommand("play", "Open the window and play (the default command)");

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/log/log.h"
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text_label.h"
@@ -26,7 +28,7 @@
 
 namespace engine {
 namespace {
-enum class Role : unsigned char { None, Rect, Image, Text, Slider, Group, Canvas, Animator };
+enum class Role : unsigned char { None, Rect, Image, Text, Slider, Group, Canvas, Animator, Mask };
 
 Role RoleOf(const Component* c) {
     if (dynamic_cast<const RectTransform*>(c) != nullptr) return Role::Rect;
@@ -36,6 +38,7 @@ Role RoleOf(const Component* c) {
     if (dynamic_cast<const CanvasGroup*>(c) != nullptr) return Role::Group;
     if (dynamic_cast<const Canvas*>(c) != nullptr) return Role::Canvas;
     if (dynamic_cast<const Animator*>(c) != nullptr) return Role::Animator;
+    if (dynamic_cast<const RectMask*>(c) != nullptr) return Role::Mask;
     return Role::None;
 }
 
@@ -295,6 +298,7 @@ void DrawListBuilder::Widget(const Transform& node, const Mat4& parentWorld, con
     const Slider* slider = nullptr;
     bool hasCanvas = false;
     const Animator* animator = nullptr;
+    const RectMask* mask = nullptr;
     for (const auto& owned : o.Components()) {
         const Component* c = owned.get();
         switch (roles_->Of(c)) {
@@ -323,6 +327,9 @@ void DrawListBuilder::Widget(const Transform& node, const Mat4& parentWorld, con
             case Role::Animator:
                 if (c->IsActiveAndEnabled()) animator = static_cast<const Animator*>(c);
                 break;
+            case Role::Mask:
+                if (c->IsActiveAndEnabled()) mask = static_cast<const RectMask*>(c);
+                break;
             case Role::None:
                 break;
         }
@@ -348,11 +355,22 @@ void DrawListBuilder::Widget(const Transform& node, const Mat4& parentWorld, con
         if (image != nullptr)
             Sprite(world, rect, image->sprite.name, Premultiplied(image->color, alpha), out);
         if (slider != nullptr) {
+            // Over a picture with art, the picture is the track and "<its name>_fill" (when the
+            // atlas has it) the fill; otherwise a dark track with a bright fill.
+            const std::string_view track =
+                image != nullptr ? std::string_view(image->sprite.name) : std::string_view();
+            const SpriteAtlas::Entry* fillArt = track.empty() || sprites_.Find(track) == nullptr
+                                                    ? nullptr
+                                                    : sprites_.Find(track, "_fill");
             const float t = slider->NormalizedValue();
-            Sprite(world, rect, "", Premultiplied(Rgba(0.0f, 0.0f, 0.0f, 0.35f), alpha), out);
+            if (fillArt == nullptr)
+                Sprite(world, rect, "", Premultiplied(Rgba(0.0f, 0.0f, 0.0f, 0.35f), alpha), out);
             Rect fill = rect;
             fill.size.x *= t;
-            Sprite(world, fill, "", Premultiplied(Rgba(1.0f, 0.85f, 0.25f, 1.0f), alpha), out);
+            if (fillArt != nullptr)
+                Sprite(world, fill, *fillArt, Premultiplied(Rgba::White(), alpha), out);
+            else
+                Sprite(world, fill, "", Premultiplied(Rgba(1.0f, 0.85f, 0.25f, 1.0f), alpha), out);
         }
         if (label != nullptr && !label->text.empty())
             TextAt(world, rect, label->text, label->fontSize,
@@ -360,8 +378,13 @@ void DrawListBuilder::Widget(const Transform& node, const Mat4& parentWorld, con
                    out);
     }
     const Rect& childRect = rectTransform != nullptr ? rect : parentRect;
+    // A mask cuts what the widgets below it draw (not the mask's own picture) to its rectangle.
+    const std::optional<Rect> outerClip = clip_;
+    if (mask != nullptr && rectTransform != nullptr)
+        clip_ = clip_ ? clip_->Intersect(mask->ScreenClipRect()) : mask->ScreenClipRect();
     for (const Transform* child : node.Children())
         Widget(*child, world, childRect, rectTransform != nullptr || hasParentWidget, alpha, out);
+    clip_ = outerClip;
 }
 
 bool DrawListBuilder::AnimatorPose(const Animator& animator, float& scale, float& alpha) {
@@ -394,6 +417,32 @@ bool DrawListBuilder::AnimatorPose(const Animator& animator, float& scale, float
 void DrawListBuilder::Quad(const Mat4& world, Vec2 lo, Vec2 hi, Vec2 uvLo, Vec2 uvHi,
                            const Rgba& color, float page, DrawList& out) {
     auto corner = [&world](float x, float y) { return Vec2(world * Vec4(x, y, 0.0f, 1.0f)); };
+    if (clip_) {
+        // Widgets under a mask are upright (scaled and moved, never turned): cut the quad's
+        // rectangle to the clip, and its picture with it.
+        const Vec2 p0 = corner(lo.x, lo.y);
+        const Vec2 p1 = corner(hi.x, hi.y);
+        const Vec2 cutLo = glm::max(glm::min(p0, p1), clip_->min);
+        const Vec2 cutHi = glm::min(glm::max(p0, p1), clip_->Max());
+        if (cutLo.x >= cutHi.x || cutLo.y >= cutHi.y) return;
+        // The cut corners in the quad's own order, and where they fall in its picture.
+        const Vec2 q0(p0.x <= p1.x ? cutLo.x : cutHi.x, p0.y <= p1.y ? cutLo.y : cutHi.y);
+        const Vec2 q1(p0.x <= p1.x ? cutHi.x : cutLo.x, p0.y <= p1.y ? cutHi.y : cutLo.y);
+        const Vec2 span = p1 - p0;
+        auto uvAt = [&](Vec2 p) {
+            const Vec2 t(span.x != 0.0f ? (p.x - p0.x) / span.x : 0.0f,
+                         span.y != 0.0f ? (p.y - p0.y) / span.y : 0.0f);
+            return uvLo + (uvHi - uvLo) * t;
+        };
+        const Vec2 uv0 = uvAt(q0);
+        const Vec2 uv1 = uvAt(q1);
+        const UiVertex a{q0, uv0, color, page};
+        const UiVertex b{{q1.x, q0.y}, {uv1.x, uv0.y}, color, page};
+        const UiVertex c{q1, uv1, color, page};
+        const UiVertex d{{q0.x, q1.y}, {uv0.x, uv1.y}, color, page};
+        out.widgets.insert(out.widgets.end(), {a, b, c, a, c, d});
+        return;
+    }
     const UiVertex a{corner(lo.x, lo.y), {uvLo.x, uvLo.y}, color, page};
     const UiVertex b{corner(hi.x, lo.y), {uvHi.x, uvLo.y}, color, page};
     const UiVertex c{corner(hi.x, hi.y), {uvHi.x, uvHi.y}, color, page};
@@ -401,11 +450,26 @@ void DrawListBuilder::Quad(const Mat4& world, Vec2 lo, Vec2 hi, Vec2 uvLo, Vec2 
     out.widgets.insert(out.widgets.end(), {a, b, c, a, c, d});
 }
 
+const SpriteAtlas::Entry& DrawListBuilder::MissingSprite(std::string_view name) {
+    if (name.empty()) return sprites_.White();
+    if (std::find(missing_.begin(), missing_.end(), name) == missing_.end()) {
+        missing_.emplace_back(name);
+        log::Warning("no picture named '{}' in the sprite atlas; drawing a plain panel", name);
+    }
+    return sprites_.Fallback();
+}
+
 void DrawListBuilder::Sprite(const Mat4& world, const Rect& rect, std::string_view name,
                              const Rgba& color, DrawList& out) {
     if (color.a <= 0.002f || rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
     const SpriteAtlas::Entry* e = sprites_.Find(name);
-    if (e == nullptr) e = &sprites_.White();
+    Sprite(world, rect, e != nullptr ? *e : MissingSprite(name), color, out);
+}
+
+void DrawListBuilder::Sprite(const Mat4& world, const Rect& rect, const SpriteAtlas::Entry& entry,
+                             const Rgba& color, DrawList& out) {
+    if (color.a <= 0.002f || rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
+    const SpriteAtlas::Entry* e = &entry;
     // uv v runs down the picture; the rectangle's y runs up.
     const Vec2 lo = rect.min;
     const Vec2 hi = rect.Max();

@@ -2,9 +2,13 @@
 
 #include "engine/core/ref.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/ui/rect.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -13,10 +17,8 @@ class Animator;
 class Camera;
 class MeshLibrary;
 class Scene;
-class SpriteAtlas;
 class Transform;
 struct Mesh;
-struct Rect;
 
 // Turns a scene into a DrawList: every active, enabled Renderer with a MeshFilter whose mesh the
 // library knows (batched by mesh and by opaque or transparent material), soft shadows under the
@@ -58,6 +60,11 @@ private:
                 bool hasParentWidget, float alpha, DrawList& out);
     void Sprite(const Mat4& world, const Rect& rect, std::string_view sprite, const Rgba& color,
                 DrawList& out);
+    void Sprite(const Mat4& world, const Rect& rect, const SpriteAtlas::Entry& entry,
+                const Rgba& color, DrawList& out);
+    // What a name without a picture draws: the white picture for "", else the atlas's fallback
+    // (the name is logged once as a warning).
+    const SpriteAtlas::Entry& MissingSprite(std::string_view name);
     void TextAt(const Mat4& world, const Rect& rect, std::string_view text, float size,
                 const Rgba& color, DrawList& out);
     // The scale and alpha of a widget with an animator; false while it is hidden.
@@ -77,6 +84,7 @@ private:
     std::vector<Pending> pending_;
     std::vector<std::uint32_t> counts_;
     std::vector<const Transform*> rootScratch_;
+    std::vector<std::string> missing_;  // names already logged as without a picture
     std::unique_ptr<Roles> roles_;
     struct AnimatorState {
         Ref<const Animator> animator;
@@ -84,6 +92,7 @@ private:
         double start;
     };
     std::vector<AnimatorState> animators_;
+    std::optional<Rect> clip_;  // the masks' cut while their widgets are built
     double now_ = 0.0;
     bool flat_ = false;
     int visited_ = 0;

@@ -6,7 +6,8 @@
 namespace engine {
 namespace {
 constexpr int kPadding = 2;  // keeps filtering from bleeding between pictures
-}
+constexpr std::string_view kFallbackName = "atlas_fallback_panel";
+}  // namespace
 
 SpriteAtlas::SpriteAtlas(int size) : image_(size, size) {
     SpriteImage white(8, 8);
@@ -17,6 +18,23 @@ SpriteAtlas::SpriteAtlas(int size) : image_(size, size) {
     const Vec2 texel(1.0f / static_cast<float>(size));
     e.uvMin += texel * 2.0f;
     e.uvMax -= texel * 2.0f;
+
+    // Light grey, so that a tint still shows, with a darker rim that says "a panel".
+    SpriteImage panel(64, 64);
+    const Vec2 c(32.0f);
+    auto body = [c](Vec2 p) { return sdf::RoundedBox(p, c, Vec2(29.0f), 16.0f); };
+    panel.Fill(body, Rgba(0.55f, 0.55f, 0.58f, 0.9f));
+    panel.Fill([&](Vec2 p) { return body(p) + 4.0f; }, Rgba(0.86f, 0.86f, 0.88f, 1.0f));
+    if (Add(std::string(kFallbackName), panel, Vec4(24.0f))) fallback_ = entries_.size() - 1;
+}
+
+bool SpriteAtlas::SetFallback(std::string_view name) {
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].name == name) {
+            fallback_ = i;
+            return true;
+        }
+    return false;
 }
 
 bool SpriteAtlas::Add(const std::string& name, const SpriteImage& picture, Vec4 border) {
@@ -64,6 +82,16 @@ SpriteAtlas::Entry* SpriteAtlas::Find(std::string_view name) {
 
 const SpriteAtlas::Entry* SpriteAtlas::Find(std::string_view name) const {
     return const_cast<SpriteAtlas*>(this)->Find(name);
+}
+
+const SpriteAtlas::Entry* SpriteAtlas::Find(std::string_view name, std::string_view suffix) const {
+    for (const Entry& e : entries_) {
+        const std::string_view n = e.name;
+        if (n.size() == name.size() + suffix.size() && n.substr(0, name.size()) == name &&
+            n.substr(name.size()) == suffix)
+            return &e;
+    }
+    return nullptr;
 }
 
 }  // namespace engine

@@ -29,12 +29,20 @@ public:
     explicit SpriteAtlas(int size = 2048);
 
     // Packs the picture; answers false (and keeps nothing) when the atlas is full. The name "" is
-    // reserved for the plain white picture that images without a sprite show.
+    // reserved for the plain white picture that images without a sprite show. A new atlas also
+    // holds a neutral rounded panel, the fallback.
     bool Add(const std::string& name, const SpriteImage& image, Vec4 border = Vec4(0.0f));
     Entry* Find(std::string_view name);
     const Entry* Find(std::string_view name) const;
+    // The picture named `name` followed by `suffix` (without building the name).
+    const Entry* Find(std::string_view name, std::string_view suffix) const;
     // The plain white picture.
     const Entry& White() const { return entries_.front(); }
+    // What a name without a picture shows: a neutral rounded panel, so that a widget whose art is
+    // missing still reads as a widget. SetFallback picks another picture by name (false, and no
+    // change, when there is none of that name).
+    const Entry& Fallback() const { return entries_[fallback_]; }
+    bool SetFallback(std::string_view name);
 
     const SpriteImage& Image() const { return image_; }
     const std::vector<Entry>& Entries() const { return entries_; }
@@ -42,6 +50,7 @@ public:
 private:
     SpriteImage image_;
     std::vector<Entry> entries_;
+    std::size_t fallback_ = 0;
     int shelfX_ = 0;
     int shelfY_ = 0;
     int shelfHeight_ = 0;

@@ -271,7 +271,9 @@ SpriteImage Button(Vec2 size, Rgba top, Rgba bottom, float radius) {
     return img;
 }
 
-SpriteImage Badge(int size, Rgba fill, Rgba ring) {
+}  // namespace
+
+SpriteImage GameBadge(int size, Rgba fill, Rgba ring) {
     SpriteImage img(size, size);
     const Vec2 c(static_cast<float>(size) * 0.5f);
     const float r = static_cast<float>(size) * 0.5f - 10.0f;
@@ -280,6 +282,8 @@ SpriteImage Badge(int size, Rgba fill, Rgba ring) {
     img.Fill([=](Vec2 p) { return sdf::Circle(p, c, r - static_cast<float>(size) * 0.06f); }, fill);
     return img;
 }
+
+namespace {
 
 SpriteImage Praise(Rgba fill, int points) {
     SpriteImage img(600, 300);
@@ -361,7 +365,7 @@ SpriteImage Icon(ItemType type, Rgba color) {
 }
 
 SpriteImage RestartIcon(int size) {
-    SpriteImage img = Badge(size, Rgba(0.98f, 0.6f, 0.25f), Rgba(1, 1, 1));
+    SpriteImage img = GameBadge(size, Rgba(0.98f, 0.6f, 0.25f), Rgba(1, 1, 1));
     const Vec2 c(static_cast<float>(size) * 0.5f);
     const float r = static_cast<float>(size) * 0.22f;
     img.Fill(
@@ -403,22 +407,13 @@ void AddCaptioned(engine::SpriteAtlas& atlas, const std::string& name, const Spr
 }  // namespace
 
 void BuildGameSprites(engine::SpriteAtlas& atlas, const ItemSetting& ingredients) {
-    const Vec2 button(360, 140);
-    const engine::Vec4 slices(44, 44, 44, 44);
-    AddCaptioned(atlas, "button_Continue",
-                 Button(button, Rgba(0.45f, 0.85f, 0.4f), Rgba(0.2f, 0.62f, 0.25f), 40), "Next",
-                 0.36f, slices);
-    AddCaptioned(atlas, "button_Restart",
-                 Button(button, Rgba(1.0f, 0.72f, 0.3f), Rgba(0.92f, 0.45f, 0.15f), 40), "Retry",
-                 0.36f, slices);
-    AddCaptioned(atlas, "button_Home",
-                 Button(button, Rgba(0.45f, 0.7f, 1.0f), Rgba(0.2f, 0.45f, 0.85f), 40), "Home",
-                 0.36f, slices);
+    // The buttons of the pages (and the go-home badge) come first; the board's widgets follow.
+    BuildPageSprites(atlas);
     atlas.Add("button_InGameRestart", RestartIcon(160));
-    atlas.Add("badge", Badge(220, Rgba(0.27f, 0.32f, 0.45f), Rgba(1, 1, 1)));
-    atlas.Add("count_short", Badge(140, Rgba(0.55f, 0.55f, 0.6f), Rgba(1, 1, 1)));
-    atlas.Add("count_ok", Badge(140, Rgba(0.3f, 0.7f, 0.35f), Rgba(1, 1, 1)));
-    atlas.Add("count_super", Badge(140, Rgba(1.0f, 0.7f, 0.1f), Rgba(1, 1, 1)));
+    atlas.Add("badge", GameBadge(220, Rgba(0.27f, 0.32f, 0.45f), Rgba(1, 1, 1)));
+    atlas.Add("count_short", GameBadge(140, Rgba(0.55f, 0.55f, 0.6f), Rgba(1, 1, 1)));
+    atlas.Add("count_ok", GameBadge(140, Rgba(0.3f, 0.7f, 0.35f), Rgba(1, 1, 1)));
+    atlas.Add("count_super", GameBadge(140, Rgba(1.0f, 0.7f, 0.1f), Rgba(1, 1, 1)));
     AddCaptioned(atlas, "praise_great", Praise(Rgba(0.3f, 0.65f, 1.0f), 5), "Great!", 0.36f);
     AddCaptioned(atlas, "praise_yummy", Praise(Rgba(1.0f, 0.45f, 0.55f), 6), "Yummy!", 0.36f);
     AddCaptioned(atlas, "praise_wow", Praise(Rgba(0.65f, 0.4f, 0.95f), 8), "Wow!", 0.4f);
@@ -435,7 +430,7 @@ void BuildGameSprites(engine::SpriteAtlas& atlas, const ItemSetting& ingredients
         }
         atlas.Add("link_wash", solid);
     }
-    atlas.Add("popup", Badge(130, Rgba(1, 0.98f, 0.94f), Rgba(0.45f, 0.32f, 0.2f)));
+    atlas.Add("popup", GameBadge(130, Rgba(1, 0.98f, 0.94f), Rgba(0.45f, 0.32f, 0.2f)));
     atlas.Add("panel", Button(Vec2(200, 200), Rgba(1, 0.98f, 0.94f), Rgba(0.96f, 0.9f, 0.82f), 48),
               engine::Vec4(60, 60, 60, 60));
     for (int t = 1; t < kItemTypeCount; ++t) {

@@ -248,8 +248,15 @@ void GameScene::BuildInGamePage(GameObject& canvas) {
                             .AddComponent<engine::TextLabel>();
     counter.moveText->color = engine::Rgba::White();
     counter.moveText->fontSize = 96.0f;
+    // The level's name fills the room between the move counter and the two buttons, level
+    // with the buttons, whatever the screen's width.
     GameObject& levelName =
-        Widget(root, "LevelName", {0.5f, 1.0f}, {0.0f, -80.0f}, {600.0f, 80.0f});
+        Widget(root, "LevelName", {0.0f, 1.0f}, {0.0f, -120.0f}, {0.0f, 90.0f});
+    if (auto* nameRect = levelName.GetComponent<engine::RectTransform>()) {
+        nameRect->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+        nameRect->SetSizeDelta({-(290.0f + 400.0f), 90.0f});
+        nameRect->SetAnchoredPosition({(290.0f - 400.0f) / 2.0f, -120.0f});
+    }
     auto& levelLabel = levelName.AddComponent<engine::TextLabel>();
     levelLabel.color = engine::Rgba(0.3f, 0.2f, 0.12f);
     levelLabel.fontSize = 52.0f;

@@ -47,10 +47,10 @@ struct InformationText {
     const char* button;
 };
 constexpr InformationText kInformation[] = {
-    {"Link ingredients", "Drag one finger across ingredients of one kind to link them.", "Next"},
+    {"Link ingredients", "Drag one finger across\ningredients of one kind\nto link them.", "Next"},
     {"Fill the recipe",
-     "Every tank beside the belts needs its ingredients before the moves run out.", "Next"},
-    {"Earn stars", "Win with three moves or more to spare for three stars.", "Got it"},
+     "Every tank beside the belts\nneeds its ingredients\nbefore the moves run out.", "Next"},
+    {"Earn stars", "Win with three moves\nor more to spare\nfor three stars.", "Got it"},
 };
 
 // A widget with its own drawing surface and canvas group, stretched over its parent, as every
@@ -225,6 +225,12 @@ void HomeScreen::BuildOptionsPage() {
         Widget(unlockAll_->Object(), "Icon", {0.0f, 0.5f}, {70.0f, 0.0f}, {90.0f, 90.0f}),
         "toggle_off");
     toggle.unlockedSprites = {engine::Sprite{"toggle_off"}, engine::Sprite{"toggle_on"}};
+    // The caption moves right, clear of the toggle at the button's left end.
+    if (auto* caption = unlockAll_->Object().GetComponentInChildren<engine::TextLabel>()) {
+        auto* rect = caption->GetComponent<engine::RectTransform>();
+        rect->SetSizeDelta({-130.0f, 0.0f});
+        rect->SetAnchoredPosition({55.0f, 0.0f});
+    }
 }
 
 void HomeScreen::BuildInformationMenu(GameObject& page) {
@@ -240,7 +246,7 @@ void HomeScreen::BuildInformationMenu(GameObject& page) {
         AddLabel(Widget(panel, "Title", {0.5f, 1.0f}, {0.0f, -120.0f}, {800.0f, 120.0f}),
                  text.title, 72.0f);
         AddLabel(Widget(panel, "Body", {0.5f, 0.5f}, {0.0f, 40.0f}, {800.0f, 400.0f}), text.body,
-                 48.0f);
+                 56.0f);
         subPage.button = &MakeButton(panel, "Next", {0.5f, 0.0f}, {0.0f, 140.0f}, text.button);
     }
     menu_ = &root.AddComponent<UIMultiPageInformationMenu>();

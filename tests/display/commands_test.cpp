@@ -57,6 +57,44 @@ TEST(ScreenshotCommandTest, WritesAPictureOfTheAskedSizeThatShowsTheGame) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(ScreenshotCommandTest, EveryStateShowsAPageOfItsOwnWithArtForEveryPicture) {
+    SharedWindow();
+    const auto dir = std::filesystem::temp_directory_path() / "belt-bistro-screenshot-states";
+    std::filesystem::create_directories(dir);
+    std::vector<std::vector<stbi_uc>> pictures;
+    for (const char* state : {"ingame", "home", "endwin", "endlose"}) {
+        app::ScreenshotOptions options;
+        options.out = (dir / (std::string(state) + ".png")).string();
+        options.assets = BELT_TEST_ASSETS_DIR;
+        options.width = 180;
+        options.height = 320;
+        options.seconds = 1.0;
+        options.seed = 3;
+        options.state = state;
+        testing::internal::CaptureStderr();
+        const int status = app::RunScreenshot(options);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(status, 0) << state << ": " << errors;
+        EXPECT_EQ(errors.find("no picture named"), std::string::npos)
+            << state << " shows a picture without art: " << errors;
+        int w = 0, h = 0, channels = 0;
+        stbi_uc* pixels = stbi_load(options.out.c_str(), &w, &h, &channels, 4);
+        ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
+        pictures.emplace_back(pixels, pixels + static_cast<std::ptrdiff_t>(w) * h * 4);
+        stbi_image_free(pixels);
+    }
+    // Each page looks unlike every other: the two end pages share their backdrop and differ by
+    // the stars and the score bar, some 5% of the picture.
+    for (std::size_t a = 0; a < pictures.size(); ++a)
+        for (std::size_t b = a + 1; b < pictures.size(); ++b) {
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < pictures[a].size(); i += 4)
+                differ += std::abs(pictures[a][i] - pictures[b][i]) > 16 ? 1u : 0u;
+            EXPECT_GT(differ, pictures[a].size() / 4 / 40) << "states " << a << " and " << b;
+        }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(ScreenshotCommandTest, ALevelOutsideTheListIsAnErrorAndWritesNothing) {
     app::ScreenshotOptions options;
     options.out = (std::filesystem::temp_directory_path() / "belt-bistro-never.png").string();

@@ -115,9 +115,16 @@ bool TextCache::Render(Entry& entry) {
     const SDL_Color edge = luma > 0.5f ? SDL_Color{40, 30, 25, 200} : SDL_Color{255, 255, 255, 210};
     const int outline = std::max(1, entry.pixelSize / 14);
 
-    SDL_Surface* body = TTF_RenderUTF8_Blended(font, entry.text.c_str(), fill);
+    // A text with line breaks is drawn as centred lines.
+    const bool lines = entry.text.find('\n') != std::string::npos;
+    auto render = [&](SDL_Color color) {
+        return lines ? TTF_RenderUTF8_Blended_Wrapped(font, entry.text.c_str(), color, 0)
+                     : TTF_RenderUTF8_Blended(font, entry.text.c_str(), color);
+    };
+    if (lines) TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
+    SDL_Surface* body = render(fill);
     TTF_SetFontOutline(font, outline);
-    SDL_Surface* ring = TTF_RenderUTF8_Blended(font, entry.text.c_str(), edge);
+    SDL_Surface* ring = render(edge);
     TTF_SetFontOutline(font, 0);
     if (body == nullptr || ring == nullptr) {
         SDL_FreeSurface(body);

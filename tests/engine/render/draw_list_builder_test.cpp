@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/log/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_data.h"
@@ -13,7 +14,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/ui_system.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +68,27 @@ protected:
         DrawList list;
         builder.Build(scene, *camera, list);
         return list;
+    }
+    GameObject& Picture(GameObject& parent, const std::string& sprite, Vec2 size = Vec2(40.0f)) {
+        GameObject& o = Picture(parent, Rgba::White(), size);
+        o.GetComponent<Image>()->sprite = engine::Sprite{sprite};
+        return o;
+    }
+    // Whether every vertex of the quads [first, first + count) samples inside `e`.
+    static bool SamplesWithin(const DrawList& list, std::size_t firstQuad, std::size_t quads,
+                              const SpriteAtlas::Entry& e) {
+        for (std::size_t i = firstQuad * 6; i < (firstQuad + quads) * 6; ++i) {
+            const Vec2 uv = list.widgets[i].uv;
+            if (uv.x < e.uvMin.x - 1e-6f || uv.x > e.uvMax.x + 1e-6f || uv.y < e.uvMin.y - 1e-6f ||
+                uv.y > e.uvMax.y + 1e-6f)
+                return false;
+        }
+        return true;
+    }
+    static SpriteImage Solid(int w, int h) {
+        SpriteImage img(w, h);
+        img.Fill([](Vec2) { return -100.0f; }, Rgba::White());
+        return img;
     }
     // The colour of every widget quad, in drawing order.
     static std::vector<Rgba> QuadColors(const DrawList& list) {
@@ -179,6 +203,91 @@ TEST_F(DrawListBuilderTest, CanvasGroupsMultiplyTheirAlphaAndAtZeroDrawNothing) 
     g.alpha = 1.0f;
     canvas.GetComponent<engine::Canvas>()->SetEnabled(false);
     EXPECT_TRUE(Build().widgets.empty());
+}
+
+TEST_F(DrawListBuilderTest, APictureWithoutArtDrawsTheFallbackPanelAndIsNamedOnce) {
+    atlas.Add("tile", Solid(16, 16));
+    GameObject& canvas = Canvas(0);
+    Picture(canvas, "");                // plain: the white picture, one quad
+    Picture(canvas, "tile");            // known art, one quad
+    Picture(canvas, "no_such_sprite");  // missing: the fallback panel, in nine slices
+    Picture(canvas, "no_such_sprite");
+    scene.Start();
+
+    log::Capture capture;
+    const DrawList list = Build();
+    Build();
+    ASSERT_EQ(list.widgets.size(), (1u + 1u + 9u + 9u) * 6u);
+    EXPECT_TRUE(SamplesWithin(list, 0, 1, atlas.White()));
+    EXPECT_TRUE(SamplesWithin(list, 1, 1, *atlas.Find("tile")));
+    EXPECT_TRUE(SamplesWithin(list, 2, 18, atlas.Fallback()));
+    EXPECT_FALSE(SamplesWithin(list, 2, 1, atlas.White()));
+    EXPECT_EQ(capture.CountContaining(log::Level::Warning, "no_such_sprite"), 1)
+        << "a missing picture is named once, however often it is drawn";
+
+    // A game may pick its own picture for what has no art.
+    atlas.Add("my_fallback", Solid(8, 8));
+    ASSERT_TRUE(atlas.SetFallback("my_fallback"));
+    EXPECT_FALSE(atlas.SetFallback("not there"));
+    const DrawList again = Build();
+    ASSERT_EQ(again.widgets.size(), (1u + 1u + 1u + 1u) * 6u);
+    EXPECT_TRUE(SamplesWithin(again, 2, 2, *atlas.Find("my_fallback")));
+}
+
+TEST_F(DrawListBuilderTest, ASliderOverAPictureFillsWithItsFillPictureWhenThereIsOne) {
+    atlas.Add("bar", Solid(16, 16));
+    atlas.Add("bar_fill", Solid(12, 12));
+    GameObject& canvas = Canvas(0);
+    GameObject& withArt = Picture(canvas, "bar", Vec2(100.0f, 20.0f));
+    withArt.AddComponent<Slider>().SetValue(0.5f);
+    GameObject& plain = Picture(canvas, "", Vec2(100.0f, 20.0f));
+    plain.AddComponent<Slider>().SetValue(0.5f);
+    scene.Start();
+
+    const DrawList list = Build();
+    // The bar's picture is its track, with its fill picture over half of it; the plain slider
+    // keeps its dark track and bright fill over the white picture.
+    ASSERT_EQ(list.widgets.size(), (2u + 3u) * 6u);
+    EXPECT_TRUE(SamplesWithin(list, 0, 1, *atlas.Find("bar")));
+    EXPECT_TRUE(SamplesWithin(list, 1, 1, *atlas.Find("bar_fill")));
+    const float fillWidth = list.widgets[6 + 1].position.x - list.widgets[6].position.x;
+    EXPECT_NEAR(fillWidth, 50.0f, 0.01f);
+    EXPECT_TRUE(SamplesWithin(list, 2, 3, atlas.White()));
+}
+
+TEST_F(DrawListBuilderTest, AMaskCutsWhatItsWidgetsDrawToItsRectangle) {
+    atlas.Add("tile", Solid(16, 16));
+    GameObject& canvas = Canvas(0);
+    GameObject& viewport = Picture(canvas, Rgba(0, 0, 1), Vec2(40.0f));  // 30..70 x 80..120
+    viewport.AddComponent<RectMask>();
+    GameObject& row = Picture(viewport, "tile", Vec2(80.0f, 20.0f));  // sticks out on the right
+    row.GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(20.0f, 0.0f));
+    GameObject& gone = Picture(viewport, Rgba(1, 0, 0), Vec2(10.0f));
+    gone.GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0.0f, 60.0f));  // above it
+    scene.Start();
+
+    const DrawList list = Build();
+    // The viewport itself, unclipped, then the row cut to the viewport; nothing of the other.
+    ASSERT_EQ(list.widgets.size(), 2u * 6u);
+    const Rect clip = viewport.GetComponent<RectTransform>()->ScreenRect();
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (std::size_t i = 6; i < 12; ++i) {
+        lo = glm::min(lo, list.widgets[i].position);
+        hi = glm::max(hi, list.widgets[i].position);
+    }
+    EXPECT_NEAR(lo.x, clip.min.x, 0.01f);
+    EXPECT_NEAR(hi.x, clip.Max().x, 0.01f);
+    EXPECT_NEAR(hi.y - lo.y, 20.0f, 0.01f);
+    // Only the row's left half lies inside: its picture is cut alike.
+    const SpriteAtlas::Entry& tile = *atlas.Find("tile");
+    float uLo = 1e9f, uHi = -1e9f;
+    for (std::size_t i = 6; i < 12; ++i) {
+        uLo = std::min(uLo, list.widgets[i].uv.x);
+        uHi = std::max(uHi, list.widgets[i].uv.x);
+    }
+    const float uWidth = tile.uvMax.x - tile.uvMin.x;
+    EXPECT_NEAR((uLo - tile.uvMin.x) / uWidth, 0.0f, 1e-4f);
+    EXPECT_NEAR((uHi - tile.uvMin.x) / uWidth, 0.5f, 1e-4f);
 }
 
 }  // namespace

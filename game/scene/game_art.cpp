@@ -418,7 +418,7 @@ void BuildGameSprites(engine::SpriteAtlas& atlas, const ItemSetting& ingredients
     AddCaptioned(atlas, "praise_yummy", Praise(Rgba(1.0f, 0.45f, 0.55f), 6), "Yummy!", 0.36f);
     AddCaptioned(atlas, "praise_wow", Praise(Rgba(0.65f, 0.4f, 0.95f), 8), "Wow!", 0.4f);
     atlas.Add("check_mark", Check(96));
-    atlas.Add("coin", Badge(96, Rgba(1.0f, 0.78f, 0.2f), Rgba(1.0f, 0.95f, 0.6f)));
+    atlas.Add("coin", GameBadge(96, Rgba(1.0f, 0.78f, 0.2f), Rgba(1.0f, 0.95f, 0.6f)));
     {
         // The link's wash: fades in over its top eighth, so that its edge never shows.
         SpriteImage solid(8, 256);

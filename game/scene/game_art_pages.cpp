@@ -294,7 +294,29 @@ void BuildPageSprites(engine::SpriteAtlas& atlas) {
         fill.Fill([=](Vec2 p) { return std::max(bar(p) + 5.0f, p.y - c.y + 4.0f); },
                   Rgba(1, 1, 1, 0.35f));
         atlas.Add("score_bar_fill", fill, Vec4(30, 30, 30, 30));
+        // The money bar in play is the same gold bar on its wooden track.
+        atlas.Add("money_bar_fill", fill, Vec4(30, 30, 30, 30));
     }
+    atlas.Add("money_bar",
+              Panel(Vec2(120, 60), kDarkWood, Rgba(0.3f, 0.18f, 0.1f), Rgba::White(), 26, 4, 0),
+              Vec4(30, 30, 30, 30));
+
+    // The leaderboard: a wooden board of cream rows on the home screen's backdrop.
+    atlas.Add("leaderboard_background", HomeBackground());
+    for (const char* name : {"leaderboard_panel", "onboarding_panel"})
+        atlas.Add(name, Panel(Vec2(200, 200), kCream, kCreamShade, kInk, 48, 6), panelSlices);
+    atlas.Add("leaderboard_list", Panel(Vec2(160, 160), kWood, kDarkWood, kDarkWood, 40, 4, 0),
+              Vec4(48, 48, 48, 48));
+    atlas.Add("leaderboard_row", Panel(Vec2(200, 120), kCream, kCreamShade, kWood, 30, 4),
+              Vec4(40, 40, 40, 40));
+    atlas.Add("popup_dimmer", Backdrop());
+    atlas.Add("notification_bubble", GameBadge(64, Rgba(0.95f, 0.25f, 0.2f), Rgba::White()));
+    atlas.Add("rank_up", TabIcon(64, [](Vec2 p) {
+                  return sdf::Triangle(p, Vec2(32, 10), Vec2(54, 50), Vec2(10, 50));
+              }));
+    atlas.Add("rank_down", TabIcon(64, [](Vec2 p) {
+                  return sdf::Triangle(p, Vec2(10, 14), Vec2(54, 14), Vec2(32, 54));
+              }));
 
     atlas.Add("tab_bar", Panel(Vec2(160, 160), kWood, kDarkWood, Rgba(0.75f, 0.52f, 0.3f), 0, 6, 0),
               Vec4(20, 20, 20, 20));

@@ -205,7 +205,7 @@ LeaderboardPage AddLeaderboardToHome(GameScene& game, content::AssetDatabase& as
     HomeScreen& screen = game.Home();
     LeaderboardPage built = AddLeaderboardPage(screen.PageArea(), *data);
     // Between the level list and the options, with its bubble on its tab.
-    engine::GameObject& tab = screen.AddTab(*built.page, "Leaderboard", "Ranks", 1);
+    engine::GameObject& tab = screen.AddTab(*built.page, "LeaderboardPage", "Ranks", 1);
     built.bubble->GetTransform().SetParent(&tab.GetTransform(), false);
     return built;
 }

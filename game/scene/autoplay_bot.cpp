@@ -271,7 +271,7 @@ void AutoplayBot::Think() {
         } else {
             input.Release(kFinger);
             fingerDown_ = false;
-            cooldownUntil_ = now + 0.3;
+            cooldownUntil_ = now + skill_.pause;
         }
         return;
     }

@@ -1,8 +1,10 @@
 #include "game/scene/autoplay_bot.h"
 
+#include "engine/core/subscription.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/play/recipe_manager.h"
 #include "support/game_scene_fixture.h"
 
 namespace game::testing {
@@ -40,6 +42,34 @@ TEST_F(AutoplayBotTest, LeavesTheEndScreenOnlyThroughItsFinger) {
             EXPECT_EQ(loads, 1);
             EXPECT_EQ(GameManager::CurrentState(), GameState::InGame);
         }
+        game.reset();
+        ProcessStateReset::ResetAll();
+        engine::Prefs::OpenInMemory();
+    }
+}
+
+// Between lifting its finger and its next look at the board the bot waits its skill's pause:
+// a slower bot sees a fuller board, so the pause decides how well it plays.
+TEST_F(AutoplayBotTest, WaitsItsSkillsPauseBetweenLinks) {
+    for (const double pause : {0.6, 2.0}) {
+        SCOPED_TRACE(pause);
+        Launch();
+        scene::BotSkill skill;
+        skill.pause = pause;
+        scene::AutoplayBot bot(*game, skill);
+        std::vector<double> links;
+        auto record = [&links, this](std::vector<Item*>&) { links.push_back(Scene().Time().time); };
+        engine::Subscription watch = RecipeManager::LinkedRecipe.Connect(
+            engine::Callback<void(std::vector<Item*>&)>::Of(&record));
+        for (int frame = 0; frame < 60 * 20 && GameManager::CurrentState() == GameState::InGame;
+             ++frame) {
+            bot.Think();
+            Frames(1);
+        }
+        ASSERT_GE(links.size(), 2u);
+        for (std::size_t i = 1; i < links.size(); ++i)
+            EXPECT_GE(links[i] - links[i - 1], pause) << "link " << i;
+        watch.Reset();
         game.reset();
         ProcessStateReset::ResetAll();
         engine::Prefs::OpenInMemory();

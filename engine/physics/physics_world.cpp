@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <type_traits>
 
 namespace engine {
 
@@ -29,6 +30,9 @@ constexpr float kPlacementTolerance = 1e-6f;
 constexpr float kBoundsSlack = 1e-3f;
 // The sweep changes its axis only for a clearly better one: a change costs a full re-sort.
 constexpr float kAxisSwitchGain = 1.5f;
+constexpr int kAxisSteps = 16;
+// Below this many colliders one strip is cheapest: a sweep this short is not worth splitting.
+constexpr std::size_t kStripEntries = 1024;
 
 bool Eligible(const GameObject& o) {
     return o.ActiveInHierarchy() && !o.IsDestroying();
@@ -363,10 +367,9 @@ void PhysicsWorld::EndOverlapsOf(Collider& c) {
         byLaterValid_ = true;
     }
     // Its earlier partners all have smaller serials, so these keys come first.
-    auto later = std::lower_bound(byLater_.begin(), byLater_.end(), serial,
-                                  [this](std::uint32_t i, std::uint64_t s) {
-                                      return (overlaps_[i].key & 0xFFFFFFFFu) < s;
-                                  });
+    auto later = std::lower_bound(
+        byLater_.begin(), byLater_.end(), serial,
+        [this](std::uint32_t i, std::uint64_t s) { return (overlaps_[i].key & 0xFFFFFFFFu) < s; });
     for (; later != byLater_.end() && (overlaps_[*later].key & 0xFFFFFFFFu) == serial; ++later)
         end(overlaps_[*later]);
     auto first = std::lower_bound(overlaps_.begin(), overlaps_.end(), serial << 32,
@@ -451,7 +454,8 @@ void PhysicsWorld::Glide(RigidBody& b, float dt) {
     // which such a body has.)
     // A body alone is an island of its own: it sleeps once it wants to.
     const int state = rb.getActivationState();
-    if (state != ACTIVE_TAG && state != DISABLE_DEACTIVATION) rb.setActivationState(ISLAND_SLEEPING);
+    if (state != ACTIVE_TAG && state != DISABLE_DEACTIVATION)
+        rb.setActivationState(ISLAND_SLEEPING);
     if (rb.getActivationState() != ISLAND_SLEEPING) {
         const btVector3 none(0, 0, 0);
         const btVector3 push = rb.getTotalForce() * rb.getInvMass() * dt;
@@ -810,6 +814,38 @@ void PhysicsWorld::ConsiderPair(Collider& x, Collider& y) {
     found_.push_back(o);
 }
 
+// The axis along which the colliders spread the most separates them best. The spread is taken
+// between the 5th and 95th percentiles of a sample of centres: a few far-flung colliders, such
+// as ingredients falling off a flat board, must not make the sweep run along the vertical.
+int PhysicsWorld::SweepAxis(Vec3& low, Vec3& high) {
+    constexpr std::size_t kSamples = 128;
+    const std::size_t n = sweep_.size();
+    low = Vec3(0.0f);
+    high = Vec3(0.0f);
+    if (n < 2) return sweepAxis_;
+    const std::size_t stride = std::max<std::size_t>(1, n / kSamples);
+    Vec3 spread(0.0f);
+    for (int axis = 0; axis < 3; ++axis) {
+        axisSamples_.clear();
+        for (std::size_t i = 0; i < n; i += stride) {
+            const Bounds& b = sweep_[i].collider->bounds_;
+            axisSamples_.push_back(b.min[axis] + b.max[axis]);
+        }
+        const std::size_t m = axisSamples_.size();
+        const auto lowEnd = axisSamples_.begin() + static_cast<std::ptrdiff_t>(m / 20);
+        const auto highEnd = axisSamples_.begin() + static_cast<std::ptrdiff_t>(m - 1 - m / 20);
+        std::nth_element(axisSamples_.begin(), lowEnd, axisSamples_.end());
+        std::nth_element(lowEnd, highEnd, axisSamples_.end());
+        low[axis] = 0.5f * *lowEnd;
+        high[axis] = 0.5f * *highEnd;
+        spread[axis] = high[axis] - low[axis];
+    }
+    int best = 0;
+    for (int i = 1; i < 3; ++i)
+        if (spread[i] > spread[best]) best = i;
+    return spread[best] > kAxisSwitchGain * spread[sweepAxis_] ? best : sweepAxis_;
+}
+
 // Sweep and prune: the placed colliders sorted by where their bounds start along one axis (the
 // order hardly changes from one step to the next, so an insertion sort keeps it); walking that
 // order, each collider meets those of the kinds it can pair with whose bounds still reach it.
@@ -824,21 +860,18 @@ void PhysicsWorld::Sweep() {
         }
         sweep_.resize(w);
     }
-    // The axis along which the colliders spread the most separates them best.
-    Vec3 low(std::numeric_limits<float>::max());
-    Vec3 high(std::numeric_limits<float>::lowest());
-    for (const SweepEntry& e : sweep_) {
-        const Vec3 centre = 0.5f * (e.collider->bounds_.min + e.collider->bounds_.max);
-        low = glm::min(low, centre);
-        high = glm::max(high, centre);
+    // Colliders spread out slowly: the axis and strips are chosen again every few steps only.
+    if (axisAge_ == 0 || sweep_.size() > 2 * axisEntries_ || 2 * sweep_.size() < axisEntries_) {
+        axisAge_ = kAxisSteps;
+        axisEntries_ = sweep_.size();
+        axisChoice_ = SweepAxis(axisLow_, axisHigh_);
     }
-    if (!sweep_.empty()) {
-        const Vec3 spread = high - low;
-        int best = 0;
-        for (int i = 1; i < 3; ++i)
-            if (spread[i] > spread[best]) best = i;
-        if (spread[best] > kAxisSwitchGain * spread[sweepAxis_]) sweepAxis_ = best;
-    }
+    --axisAge_;
+    const Vec3 low = axisLow_;
+    const Vec3 high = axisHigh_;
+    const int axis = axisChoice_;
+    const bool resort = axis != sweepAxis_;
+    sweepAxis_ = axis;
     const int a0 = sweepAxis_;
     const int a1 = (a0 + 1) % 3;
     const int a2 = (a0 + 2) % 3;
@@ -851,37 +884,85 @@ void PhysicsWorld::Sweep() {
         e.lo2 = b.min[a2];
         e.hi2 = b.max[a2];
     }
-    for (std::size_t i = 1; i < sweep_.size(); ++i) {
-        if (!(sweep_[i].lo < sweep_[i - 1].lo)) continue;
-        const SweepEntry moving = sweep_[i];
-        std::size_t j = i;
-        for (; j > 0 && moving.lo < sweep_[j - 1].lo; --j) {
-            sweep_[j] = sweep_[j - 1];
-            sweep_[j].collider->sweepSlot_ = static_cast<std::uint32_t>(j);
+    if (resort) {
+        // A new axis scrambles the order: insertion would be quadratic.
+        std::sort(sweep_.begin(), sweep_.end(),
+                  [](const SweepEntry& l, const SweepEntry& r) { return l.lo < r.lo; });
+        for (std::size_t i = 0; i < sweep_.size(); ++i)
+            sweep_[i].collider->sweepSlot_ = static_cast<std::uint32_t>(i);
+    } else {
+        for (std::size_t i = 1; i < sweep_.size(); ++i) {
+            if (!(sweep_[i].lo < sweep_[i - 1].lo)) continue;
+            const SweepEntry moving = sweep_[i];
+            std::size_t j = i;
+            for (; j > 0 && moving.lo < sweep_[j - 1].lo; --j) {
+                sweep_[j] = sweep_[j - 1];
+                sweep_[j].collider->sweepSlot_ = static_cast<std::uint32_t>(j);
+            }
+            sweep_[j] = moving;
+            moving.collider->sweepSlot_ = static_cast<std::uint32_t>(j);
         }
-        sweep_[j] = moving;
-        moving.collider->sweepSlot_ = static_cast<std::uint32_t>(j);
     }
 
+    // Across the sweep the colliders are split into strips along the wider of the other two
+    // axes, so that on a flat board a collider meets only the active colliders of its own
+    // strips, not the whole row it lies in. A pair is offered in the first strip both share.
+    const int across = high[a1] - low[a1] >= high[a2] - low[a2] ? 1 : 2;
+    const float from = low[across == 1 ? a1 : a2];
+    const float width = high[across == 1 ? a1 : a2] - from;
+    const std::size_t strips = width > 0.0f && sweep_.size() >= kStripEntries
+                                   ? std::min<std::size_t>(sweep_.size() / 128, 256)
+                                   : 1;
+    const float perStrip = width > 0.0f ? static_cast<float>(strips) / width : 0.0f;
+    const auto stripOf = [&](float v) {
+        const float s = (v - from) * perStrip;
+        if (!(s > 0.0f)) return std::uint16_t{0};
+        return static_cast<std::uint16_t>(std::min(s, static_cast<float>(strips - 1)));
+    };
+    if (active_.size() < 4 * strips) active_.resize(4 * strips);
     for (auto& list : active_) list.clear();
+    stripLo_.resize(sweep_.size());
     std::size_t pairs = 0;
-    for (std::uint32_t i = 0; i < sweep_.size(); ++i) {
-        const SweepEntry& e = sweep_[i];
-        for (int kind = 0; kind < 4; ++kind) {
-            if ((kMeets[e.kind] & (1u << kind)) == 0) continue;
-            std::vector<std::uint32_t>& list = active_[static_cast<std::size_t>(kind)];
-            std::size_t kept = 0;
-            for (const std::uint32_t k : list) {
-                const SweepEntry& o = sweep_[k];
-                if (o.hi < e.lo) continue;  // behind the sweep for good
-                list[kept++] = k;
-                ++pairs;
-                if (o.hi1 < e.lo1 || e.hi1 < o.lo1 || o.hi2 < e.lo2 || e.hi2 < o.lo2) continue;
-                ConsiderPair(*e.collider, *o.collider);
+    // Small worlds have one strip: that sweep skips the strip bookkeeping altogether.
+    const auto sweepStrips = [&](auto striped) {
+        constexpr bool kStriped = decltype(striped)::value;
+        for (std::uint32_t i = 0; i < sweep_.size(); ++i) {
+            const SweepEntry& e = sweep_[i];
+            std::uint16_t s0 = 0;
+            std::uint16_t s1 = 0;
+            if constexpr (kStriped) {
+                s0 = stripOf(across == 1 ? e.lo1 : e.lo2);
+                s1 = stripOf(across == 1 ? e.hi1 : e.hi2);
+                stripLo_[i] = s0;
             }
-            list.resize(kept);
+            for (std::uint32_t s = s0; s <= s1; ++s) {
+                for (int kind = 0; kind < 4; ++kind) {
+                    if ((kMeets[e.kind] & (1u << kind)) == 0) continue;
+                    std::vector<std::uint32_t>& list =
+                        active_[4 * s + static_cast<std::size_t>(kind)];
+                    std::size_t kept = 0;
+                    for (const std::uint32_t k : list) {
+                        const SweepEntry& o = sweep_[k];
+                        if (o.hi < e.lo) continue;  // behind the sweep for good
+                        list[kept++] = k;
+                        if constexpr (kStriped) {
+                            if (std::max(s0, stripLo_[k]) != s) continue;  // an earlier strip's
+                        }
+                        ++pairs;
+                        if (o.hi1 < e.lo1 || e.hi1 < o.lo1 || o.hi2 < e.lo2 || e.hi2 < o.lo2)
+                            continue;
+                        ConsiderPair(*e.collider, *o.collider);
+                    }
+                    list.resize(kept);
+                }
+                active_[4 * s + e.kind].push_back(i);
+            }
         }
-        active_[e.kind].push_back(i);
+    };
+    if (strips > 1) {
+        sweepStrips(std::true_type{});
+    } else {
+        sweepStrips(std::false_type{});
     }
     counters_.entries = sweep_.size();
     counters_.pairsTested = pairs;

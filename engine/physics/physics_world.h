@@ -169,6 +169,7 @@ private:
     void Insert(Collider& collider);
     void Remove(Collider& collider);
     void Sweep();
+    int SweepAxis(Vec3& low, Vec3& high);
     bool RefreshShape(Collider& collider, const WorldShape& shape);
     void WriteBack();
     void UpdateOverlaps();
@@ -204,8 +205,8 @@ private:
     std::size_t bodyCount_ = 0;
     std::size_t colliderCount_ = 0;
     bool listHoles_ = false;
-    std::vector<Overlap> overlaps_;     // current trigger overlaps, sorted by key
-    std::vector<Overlap> found_;        // scratch of the overlap pass
+    std::vector<Overlap> overlaps_;  // current trigger overlaps, sorted by key
+    std::vector<Overlap> found_;     // scratch of the overlap pass
     std::vector<Event> events_;
     std::vector<Leave> leaves_;      // owed leaves
     std::uint32_t leavesEpoch_ = 1;  // grows whenever leaves_ is compacted
@@ -221,8 +222,17 @@ private:
     // removed is closed at the next sweep.
     std::vector<SweepEntry> sweep_;
     bool sweepHoles_ = false;
-    std::array<std::vector<std::uint32_t>, 4> active_;  // scratch of the sweep, by kind
+    // Scratch of the sweep: the colliders whose bounds still reach it, by strip across the
+    // sweep and kind (index strip * 4 + kind).
+    std::vector<std::vector<std::uint32_t>> active_;
+    std::vector<std::uint16_t> stripLo_;  // scratch: the first strip of each entry
     int sweepAxis_ = 0;
+    std::vector<float> axisSamples_;  // scratch of the axis choice
+    int axisChoice_ = 0;              // the last choice, with the centres' spread it saw
+    Vec3 axisLow_{0.0f};
+    Vec3 axisHigh_{0.0f};
+    int axisAge_ = 0;
+    std::size_t axisEntries_ = 0;
     PhysicsProfile profile_;
     PhysicsCounters counters_;
     long long steps_ = 0;

@@ -25,24 +25,6 @@
 #include <optional>
 
 namespace app {
-namespace {
-
-// The process-wide services a run sets up, handed back however the run ends (an exception
-// included), so that no sink points into a finished run.
-struct ServicesInUse {
-    ServicesInUse() = default;
-    ServicesInUse(const ServicesInUse&) = delete;
-    ServicesInUse& operator=(const ServicesInUse&) = delete;
-    ~ServicesInUse() {
-        game::ProcessStateReset::ResetAll();
-        engine::services::Analytics::SetBackend(nullptr);
-        engine::services::Notifications::SetService(nullptr);
-        engine::log::SetSink(nullptr);
-        engine::Prefs::Close();
-    }
-};
-
-}  // namespace
 
 std::string DefaultAnalyticsPath() {
     const std::filesystem::path prefs = engine::Prefs::DefaultPath();
@@ -78,15 +60,8 @@ int RunAutoplay(const AutoplayOptions& options) {
         if (repeats > 0) std::cerr << "(the line above " << repeats << " more times)\n";
         repeats = 0;
     };
-    std::optional<ServicesInUse> services;
-    services.emplace();
-    engine::Prefs::Open(options.prefs.value_or(engine::Prefs::DefaultPath()));
-    const std::string analyticsPath = options.analytics.value_or(DefaultAnalyticsPath());
-    engine::services::Analytics::SetBackend(
-        std::make_shared<engine::services::JsonLinesAnalytics>(analyticsPath));
-    engine::services::Notifications::SetService(
-        std::make_shared<engine::services::DesktopNotificationService>());
-    if (options.seed) engine::Random::Seed(*options.seed);
+    std::optional<PlayerServices> services;
+    services.emplace(options.prefs, options.analytics, options.seed);
     engine::log::SetSink([&](engine::log::Level level, std::string_view text) {
         if (level == engine::log::Level::Info) return;
         std::string line = fmt::format("{}: {}", engine::log::LevelName(level), text);

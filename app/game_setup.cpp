@@ -2,7 +2,13 @@
 
 #include "app/command_line.h"
 #include "app/commands.h"
+#include "engine/log/log.h"
+#include "engine/prefs/prefs.h"
+#include "engine/random/random.h"
+#include "engine/services/analytics.h"
+#include "engine/services/desktop_notification_service.h"
 #include "game/flow/level_data.h"
+#include "game/flow/process_state.h"
 
 #include <iostream>
 
@@ -24,6 +30,26 @@ game::BlockSetting* LoadPlayableAssets(const std::optional<std::string>& folder,
         std::cerr << "error: level '" << assets.MainLevels().GetLevelData(0)->Name()
                   << "' has no belt settings\n";
     return belts;
+}
+
+PlayerServices::PlayerServices(const std::optional<std::string>& prefs,
+                               const std::optional<std::string>& analytics,
+                               const std::optional<std::uint64_t>& seed) {
+    engine::Prefs::Open(prefs.value_or(engine::Prefs::DefaultPath()));
+    engine::services::Analytics::SetBackend(std::make_shared<engine::services::JsonLinesAnalytics>(
+        analytics.value_or(DefaultAnalyticsPath())));
+    engine::services::Notifications::SetService(
+        std::make_shared<engine::services::DesktopNotificationService>());
+    if (seed) engine::Random::Seed(*seed);
+}
+
+PlayerServices::~PlayerServices() {
+    game::ProcessStateReset::ResetAll();
+    engine::services::Analytics::SetBackend(nullptr);
+    engine::services::Notifications::SetService(nullptr);
+    engine::log::SetSink(nullptr);
+    engine::Prefs::Flush();
+    engine::Prefs::Close();
 }
 
 }  // namespace app

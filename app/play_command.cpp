@@ -101,13 +101,7 @@ int RunPlay(const PlayOptions& options) {
         return PlayHeadless(options);
     }
 
-    engine::Prefs::Open(options.prefs.value_or(engine::Prefs::DefaultPath()));
-    const std::string analyticsPath = options.analytics.value_or(DefaultAnalyticsPath());
-    engine::services::Analytics::SetBackend(
-        std::make_shared<engine::services::JsonLinesAnalytics>(analyticsPath));
-    engine::services::Notifications::SetService(
-        std::make_shared<engine::services::DesktopNotificationService>());
-    if (options.seed) engine::Random::Seed(*options.seed);
+    const PlayerServices services(options.prefs, options.analytics, options.seed);
     engine::log::SetSink([](engine::log::Level level, std::string_view text) {
         if (level != engine::log::Level::Info)
             std::cerr << engine::log::LevelName(level) << ": " << text << "\n";
@@ -176,12 +170,6 @@ int RunPlay(const PlayOptions& options) {
         std::cerr << "error: " << e.what() << "\n";
         status = 1;
     }
-    game::ProcessStateReset::ResetAll();
-    engine::services::Analytics::SetBackend(nullptr);
-    engine::services::Notifications::SetService(nullptr);
-    engine::log::SetSink(nullptr);
-    engine::Prefs::Flush();
-    engine::Prefs::Close();
     return status;
 }
 

@@ -83,7 +83,9 @@ class TextSource {
 public:
     virtual ~TextSource() = default;
     // `size` and the answer's size in interface pixels; `color` straight (not premultiplied).
-    virtual TextImage Text(std::string_view text, float size, const Rgba& color) = 0;
+    // `wrapWidth` > 0: the text is broken into centred lines no wider than that.
+    virtual TextImage Text(std::string_view text, float size, const Rgba& color,
+                           float wrapWidth = 0.0f) = 0;
 };
 
 }  // namespace engine

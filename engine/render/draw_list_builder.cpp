@@ -502,7 +502,9 @@ void DrawListBuilder::Sprite(const Mat4& world, const Rect& rect, const SpriteAt
 void DrawListBuilder::TextAt(const Mat4& world, const Rect& rect, std::string_view text, float size,
                              const Rgba& color, DrawList& out) {
     if (texts_ == nullptr || color.a <= 0.002f || size <= 0.0f) return;
-    const TextImage image = texts_->Text(text, size, Rgba(color.r, color.g, color.b, 1.0f));
+    // A rectangle with room for two lines or more takes the text in lines as wide as itself.
+    const float wrap = rect.size.x > 0.0f && rect.size.y >= 1.9f * size ? rect.size.x : 0.0f;
+    const TextImage image = texts_->Text(text, size, Rgba(color.r, color.g, color.b, 1.0f), wrap);
     if (!image.valid) return;
     // Centred; shrunk to fit the rectangle's width when it is too long.
     const float fit =

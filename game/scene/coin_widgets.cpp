@@ -40,9 +40,9 @@ void BuildCoinTemplate(engine::Template& out) {
 CoinEffect BuildCoinEffect(GameObject& page, const engine::Template& coin,
                            const CoinMotionSettings& settings, engine::Camera& camera) {
     CoinEffect effect;
-    // The money bar under the level's name, the coin widget at its left end. The widget rests
-    // at three times its size.
-    GameObject& bar = Widget(page, "MoneyBar", {0.5f, 1.0f}, {40.0f, -170.0f}, {360.0f, 44.0f});
+    // The money bar below the move counter, the level's name and the buttons, clear of the
+    // board; the coin widget at its left end rests at three times its size.
+    GameObject& bar = Widget(page, "MoneyBar", {0.5f, 1.0f}, {40.0f, -310.0f}, {360.0f, 44.0f});
     AddPicture(bar, "money_bar");
     effect.money = &bar.AddComponent<UILevelMoney>();
     auto& slider = bar.AddComponent<engine::Slider>();

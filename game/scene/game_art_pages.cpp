@@ -254,7 +254,8 @@ void BuildPageSprites(engine::SpriteAtlas& atlas) {
     atlas.Add("button_InGameHome", HomeIcon(160));
 
     atlas.Add("home_background", HomeBackground());
-    for (const char* name : {"end_backdrop", "info_backdrop", "announcer_backdrop"})
+    for (const char* name :
+         {"end_backdrop", "info_backdrop", "announcer_backdrop", "tutorial_backdrop"})
         atlas.Add(name, Backdrop());
     const Vec4 panelSlices(64, 64, 64, 64);
     for (const char* name : {"info_panel", "announcer_panel"})

@@ -115,5 +115,27 @@ TEST_F(TextTest, AnEmptyOrHiddenLabelDrawsNothing) {
     EXPECT_EQ(texts->RenderCount(), 0u);
 }
 
+// A text too wide for the whole text texture is left out; it must not empty the texture under
+// the texts already placed (they were then drawn over with other words), and a text that fits
+// is broken into lines of the asked width instead.
+TEST_F(TextTest, ATextWiderThanTheTextureIsLeftOutAndTheOthersStay) {
+    engine::TextCache small(engine::TextCache::DefaultFontPath(), 128);
+    const engine::TextImage first = small.Text("20", 20.0f, engine::Rgba::White());
+    ASSERT_TRUE(first.valid);
+    const auto rendered = small.RenderCount();
+    const std::string wide(60, 'W');
+    EXPECT_FALSE(small.Text(wide, 20.0f, engine::Rgba::White()).valid);
+    EXPECT_EQ(small.Size(), 1u) << "the texture was emptied for a text that can never fit";
+    const engine::TextImage again = small.Text("20", 20.0f, engine::Rgba::White());
+    EXPECT_EQ(small.RenderCount(), rendered) << "the text placed first was rendered again";
+    EXPECT_EQ(again.uvMin, first.uvMin);
+
+    const engine::TextImage lines =
+        small.Text("one two three four", 16.0f, engine::Rgba::White(), 60.0f);
+    ASSERT_TRUE(lines.valid);
+    EXPECT_LE(lines.size.x, 64.0f);
+    EXPECT_GT(lines.size.y, 2.0f * 16.0f) << "not broken into lines";
+}
+
 }  // namespace
 }  // namespace display

@@ -17,11 +17,12 @@ std::uint32_t Pack(const Rgba& c) {
     return b(c.r) << 24 | b(c.g) << 16 | b(c.b) << 8 | b(c.a);
 }
 
-std::uint64_t Key(std::string_view text, int size, std::uint32_t color) {
+std::uint64_t Key(std::string_view text, int size, std::uint32_t color, int wrap) {
     std::uint64_t h = 1469598103934665603ull;  // FNV-1a
     for (char ch : text) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
     h = (h ^ static_cast<std::uint64_t>(size)) * 1099511628211ull;
     h = (h ^ color) * 1099511628211ull;
+    h = (h ^ static_cast<std::uint64_t>(wrap)) * 1099511628211ull;
     return h;
 }
 
@@ -84,20 +85,26 @@ void TextCache::Reset() {
     shelfX_ = shelfY_ = shelfHeight_ = 0;
 }
 
-TextImage TextCache::Text(std::string_view text, float size, const Rgba& color) {
+TextImage TextCache::Text(std::string_view text, float size, const Rgba& color, float wrapWidth) {
     const int pixelSize = std::clamp(static_cast<int>(std::lround(size * pixelScale_)), 4, 400);
     const std::uint32_t packed = Pack(color);
-    const std::uint64_t key = Key(text, pixelSize, packed);
+    const int wrapPixels =
+        wrapWidth > 0.0f ? std::max(1, static_cast<int>(std::lround(wrapWidth * pixelScale_))) : 0;
+    const std::uint64_t key = Key(text, pixelSize, packed, wrapPixels);
     auto [lo, hi] = index_.equal_range(key);
     for (auto it = lo; it != hi; ++it) {
         const Entry& e = entries_[it->second];
-        if (e.pixelSize == pixelSize && e.color == packed && e.text == text) return e.image;
+        if (e.pixelSize == pixelSize && e.color == packed && e.wrapPixels == wrapPixels &&
+            e.text == text)
+            return e.image;
     }
-    Entry entry{std::string(text), pixelSize, packed, {}};
+    Entry entry{std::string(text), pixelSize, packed, wrapPixels, {}};
     if (!Render(entry)) {
-        // Full: start again with an empty texture.
-        Reset();
-        if (!Render(entry)) return {};
+        // Emptying the texture helps only a text that fits in an empty one: a wider one would
+        // empty it again and again, and the texts this frame already placed would be drawn
+        // over. It is left out instead.
+        if (!entry.tooLarge) Reset();
+        if (entry.tooLarge || !Render(entry)) return {};
     }
     index_.emplace(key, entries_.size());
     entries_.push_back(std::move(entry));
@@ -116,9 +123,10 @@ bool TextCache::Render(Entry& entry) {
     const int outline = std::max(1, entry.pixelSize / 14);
 
     // A text with line breaks is drawn as centred lines.
-    const bool lines = entry.text.find('\n') != std::string::npos;
+    const bool lines = entry.wrapPixels > 0 || entry.text.find('\n') != std::string::npos;
     auto render = [&](SDL_Color color) {
-        return lines ? TTF_RenderUTF8_Blended_Wrapped(font, entry.text.c_str(), color, 0)
+        return lines ? TTF_RenderUTF8_Blended_Wrapped(font, entry.text.c_str(), color,
+                                                      static_cast<Uint32>(entry.wrapPixels))
                      : TTF_RenderUTF8_Blended(font, entry.text.c_str(), color);
     };
     if (lines) TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
@@ -148,7 +156,8 @@ bool TextCache::Render(Entry& entry) {
         shelfY_ += shelfHeight_ + kPadding;
         shelfHeight_ = 0;
     }
-    if (w + kPadding > textureSize_ || shelfY_ + h + kPadding > textureSize_) placed = false;
+    entry.tooLarge = w + 2 * kPadding > textureSize_ || h + 2 * kPadding > textureSize_;
+    if (entry.tooLarge || shelfY_ + h + kPadding > textureSize_) placed = false;
     if (placed) {
         // The fill over the outline, premultiplied.
         scratch_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);

@@ -28,7 +28,8 @@ public:
     // Pixels per interface pixel: texts are rendered at the size they show on the screen.
     void SetPixelScale(float scale);
 
-    TextImage Text(std::string_view text, float size, const Rgba& color) override;
+    TextImage Text(std::string_view text, float size, const Rgba& color,
+                   float wrapWidth = 0.0f) override;
 
     unsigned Texture() const { return texture_; }
     // Texts rendered so far (a cache hit renders nothing).
@@ -43,7 +44,9 @@ private:
         std::string text;
         int pixelSize;
         std::uint32_t color;
+        int wrapPixels;  // 0: one line, or lines only where the text breaks them
         TextImage image;
+        bool tooLarge = false;  // wider or taller than the whole texture
     };
     TTF_Font* Font(int pixelSize);
     bool Render(Entry& entry);

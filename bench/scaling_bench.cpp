@@ -83,7 +83,9 @@ struct LaneBoard {
         level._levelRecipe = &recipe;
         level._blockSetting = &belts;
         level._itemSetting = &content->Ingredients();
-        level._maxEntityUp = 100000;
+        // Room for an ingredient on every carrier (about 1.3 per cell): the pools are warmed to
+        // this cap at load, so it is kept near what the lanes hold.
+        level._maxEntityUp = 2 * width * height;
         level.Initialize();
         random.Initialize(level);
         spawning.Initialize(level);

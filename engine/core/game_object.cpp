@@ -33,6 +33,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     callbacks_ |= component->callbacks_;
     Component& c = *component;
     components_.push_back(std::move(component));
+    lookups_.fill(Lookup{});
     scene_.ComponentAttached(c);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,14 +64,22 @@ public:
             for (const auto& c : components_)
                 if (c->exactType_ == &kTypeTag<T>) return static_cast<T*>(c.get());
         }
+        const void* key = &kTypeTag<T>;
+        for (const Lookup& l : lookups_)
+            if (l.type == key) return static_cast<T*>(l.found);
         T* first = nullptr;
         for (const auto& c : components_) {
             auto* t = dynamic_cast<T*>(c.get());
             if (t == nullptr) continue;
             const Component& component = *c;
-            if (typeid(component) == typeid(T)) return t;
+            if (typeid(component) == typeid(T)) {
+                first = t;
+                break;
+            }
             if (first == nullptr) first = t;
         }
+        lookups_[nextLookup_] = Lookup{key, first};
+        nextLookup_ = static_cast<std::uint8_t>((nextLookup_ + 1) % lookups_.size());
         return first;
     }
     template <typename T>
@@ -153,6 +162,14 @@ private:
     void Attach(std::unique_ptr<Component> component);
     void RecomputeActive();
 
+    // Lookups by a type no component has exactly (a base class, or a type the object lacks),
+    // remembered: each costs a dynamic_cast per component, which compares type names. Components
+    // are only ever added, and adding one forgets them.
+    struct Lookup {
+        const void* type = nullptr;
+        void* found = nullptr;
+    };
+
     Scene& scene_;
     std::string name_;
     Transform transform_;
@@ -164,6 +181,8 @@ private:
     bool destroying_ = false;
     bool pooledInactive_ = false;  // sitting in the pool
     std::uint8_t callbacks_ = 0;   // those of all its components
+    mutable std::uint8_t nextLookup_ = 0;
+    mutable std::array<Lookup, 4> lookups_{};
     std::size_t sceneIndex_ = 0;
 };
 

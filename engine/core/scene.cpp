@@ -37,7 +37,7 @@ Scene::~Scene() {
         if (!o) continue;
         for (auto& c : o->components_) {
             if (c->active_) {
-                c->active_ = false;
+                MarkActive(*c, false);
                 CallbackDispatch::Deactivate(*c);
             }
         }
@@ -59,6 +59,8 @@ Scene::~Scene() {
     components_.clear();
     updaters_.clear();
     steppers_.clear();
+    updatersActive_.clear();
+    steppersActive_.clear();
     --iterating_;
     systems_.clear();
 }
@@ -121,7 +123,7 @@ void Scene::ComponentAttached(Component& component) {
     AddCreated(component);
     CallbackDispatch::Create(component);
     if (!component.active_ && ShouldBeActive(component, o)) {
-        component.active_ = true;
+        MarkActive(component, true);
         CallbackDispatch::Activate(component);
         QueueStart(component);
     }
@@ -133,11 +135,21 @@ void Scene::AddCreated(Component& c) {
     if (c.callbacks_ & Component::kUpdate) {
         c.updateSlot_ = updaters_.size();
         updaters_.push_back(&c);
+        updatersActive_.push_back(c.active_ ? 1 : 0);
     }
     if (c.callbacks_ & Component::kPhysicsStep) {
         c.stepSlot_ = steppers_.size();
         steppers_.push_back(&c);
+        steppersActive_.push_back(c.active_ ? 1 : 0);
     }
+}
+
+void Scene::MarkActive(Component& c, bool active) {
+    c.active_ = active;
+    if (c.updateSlot_ < updaters_.size() && updaters_[c.updateSlot_] == &c)
+        updatersActive_[c.updateSlot_] = active ? 1 : 0;
+    if (c.stepSlot_ < steppers_.size() && steppers_[c.stepSlot_] == &c)
+        steppersActive_[c.stepSlot_] = active ? 1 : 0;
 }
 
 void Scene::RefreshSubtree(GameObject& root) {
@@ -149,7 +161,7 @@ void Scene::RefreshSubtree(GameObject& root) {
             for (std::size_t i = 0; i < o.components_.size(); ++i) {
                 Component& c = *o.components_[i];
                 if (c.active_) {
-                    c.active_ = false;
+                    MarkActive(c, false);
                     CallbackDispatch::Deactivate(c);
                 }
             }
@@ -180,7 +192,7 @@ void Scene::ActivatePending(GameObject& root) {
         for (std::size_t i = 0; i < o.components_.size(); ++i) {
             Component& c = *o.components_[i];
             if (!c.created_ || c.active_ || !ShouldBeActive(c, o)) continue;
-            c.active_ = true;
+            MarkActive(c, true);
             CallbackDispatch::Activate(c);
             QueueStart(c);
         }
@@ -191,7 +203,7 @@ void Scene::SetComponentEnabled(Component& c, bool /*enabled*/) {
     if (!started_ || buildDepth_ > 0) return;
     GameObject& o = c.Object();
     if (c.active_ && !ShouldBeActive(c, o)) {
-        c.active_ = false;
+        MarkActive(c, false);
         CallbackDispatch::Deactivate(c);
     } else if (!c.active_ && ShouldBeActive(c, o)) {
         if (!c.created_) {
@@ -201,7 +213,7 @@ void Scene::SetComponentEnabled(Component& c, bool /*enabled*/) {
             CallbackDispatch::Create(c);
         }
         if (!c.active_ && ShouldBeActive(c, o)) {
-            c.active_ = true;
+            MarkActive(c, true);
             CallbackDispatch::Activate(c);
             QueueStart(c);
         }
@@ -264,6 +276,7 @@ void Scene::Frame(float wallSeconds) {
         time_.fixedTime += step;
         time_.inPhysicsStep = true;
         for (std::size_t i = 0; i < steppers_.size(); ++i) {
+            if (steppersActive_[i] == 0) continue;
             Component* c = steppers_[i];
             if (c != nullptr && c->active_ && c->started_) CallbackDispatch::PhysicsStep(*c);
         }
@@ -274,6 +287,7 @@ void Scene::Frame(float wallSeconds) {
 
     RunStartStage();
     for (std::size_t i = 0; i < updaters_.size(); ++i) {
+        if (updatersActive_[i] == 0) continue;
         Component* c = updaters_[i];
         if (c != nullptr && c->active_ && c->started_) CallbackDispatch::Update(*c);
     }
@@ -332,7 +346,7 @@ void Scene::FreeObject(GameObject& root) {
     ForEachInSubtree(root, [this](GameObject& o) {
         for (auto& c : o.components_) {
             if (c->active_) {
-                c->active_ = false;
+                MarkActive(*c, false);
                 CallbackDispatch::Deactivate(*c);
             }
         }
@@ -364,10 +378,14 @@ void Scene::FreeObject(GameObject& root) {
                 components_[c->slot_] = nullptr;
                 componentsDirty_ = true;
             }
-            if (c->updateSlot_ < updaters_.size() && updaters_[c->updateSlot_] == c.get())
+            if (c->updateSlot_ < updaters_.size() && updaters_[c->updateSlot_] == c.get()) {
                 updaters_[c->updateSlot_] = nullptr;
-            if (c->stepSlot_ < steppers_.size() && steppers_[c->stepSlot_] == c.get())
+                updatersActive_[c->updateSlot_] = 0;
+            }
+            if (c->stepSlot_ < steppers_.size() && steppers_[c->stepSlot_] == c.get()) {
                 steppers_[c->stepSlot_] = nullptr;
+                steppersActive_[c->stepSlot_] = 0;
+            }
         }
         o->transform_.children_.clear();
         objects_[o->sceneIndex_].reset();
@@ -385,17 +403,21 @@ void Scene::CompactComponents() {
             components_[w++] = components_[r];
         }
         components_.resize(w);
-        auto compact = [](std::vector<Component*>& list, std::size_t Component::*slot) {
+        auto compact = [](std::vector<Component*>& list, std::vector<std::uint8_t>& active,
+                          std::size_t Component::*slot) {
             std::size_t kept = 0;
-            for (Component* c : list) {
+            for (std::size_t r = 0; r < list.size(); ++r) {
+                Component* c = list[r];
                 if (c == nullptr) continue;
                 c->*slot = kept;
+                active[kept] = active[r];
                 list[kept++] = c;
             }
             list.resize(kept);
+            active.resize(kept);
         };
-        compact(updaters_, &Component::updateSlot_);
-        compact(steppers_, &Component::stepSlot_);
+        compact(updaters_, updatersActive_, &Component::updateSlot_);
+        compact(steppers_, steppersActive_, &Component::stepSlot_);
         componentsDirty_ = false;
     }
     if (objectsDirty_) {

@@ -90,6 +90,8 @@ private:
 
     void ComponentAttached(Component& component);
     void AddCreated(Component& component);
+    // Sets the component's active flag and its copy beside the frame lists.
+    void MarkActive(Component& component, bool active);
     void RefreshSubtree(GameObject& root);
     void CreatePending(GameObject& root);
     void ActivatePending(GameObject& root);
@@ -109,6 +111,10 @@ private:
     // order: most components have neither, and the frame loops need not visit them.
     std::vector<Component*> updaters_;
     std::vector<Component*> steppers_;
+    // The active flags of updaters_ and steppers_, side by side: pooled objects keep their
+    // components in the lists, and the frame loops skip them without touching them.
+    std::vector<std::uint8_t> updatersActive_;
+    std::vector<std::uint8_t> steppersActive_;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Component>> startWork_;
     std::vector<Ref<GameObject>> destroyQueue_;

@@ -12,6 +12,7 @@
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/ui_hit_areas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +98,12 @@ NodeInfo Inspect(const GameObject& o, bool& blocking, UiSystem::RoleCache& cache
     }
     return info;
 }
+
+Rect NodeRect(const NodeInfo& info, const Rect* parentRect, const Rect& screenRect) {
+    if (info.rect == nullptr) return Rect{};
+    if (parentRect == nullptr && info.hasCanvas) return screenRect;  // a screen root covers it
+    return info.rect->RectWithin(parentRect != nullptr ? *parentRect : screenRect);
+}
 }  // namespace
 
 UiSystem::UiSystem(Scene& scene)
@@ -142,13 +149,7 @@ GameObject* UiSystem::HitIn(const Transform& node, const Mat4& parentWorld, cons
     // World placement and rectangle are carried down the walk instead of being recomputed up
     // the parent chain for every widget.
     const Mat4 world = parentWorld * node.LocalMatrix();
-    Rect rect;
-    if (info.rect != nullptr) {
-        if (parentRect == nullptr && info.hasCanvas)
-            rect = screenRect_;  // a screen root covers the screen
-        else
-            rect = info.rect->RectWithin(parentRect != nullptr ? *parentRect : screenRect_);
-    }
+    const Rect rect = NodeRect(info, parentRect, screenRect_);
     const Rect* childParent = info.rect != nullptr ? &rect : nullptr;
     const bool inside = info.rect != nullptr && RectTransform::Contains(world, rect, screen);
 
@@ -176,26 +177,64 @@ const std::vector<Canvas*>& UiSystem::RootCanvases() const {
     return drawOrder_;
 }
 
+UiSystem::RootContext UiSystem::ContextOf(const Transform& root) const {
+    RootContext context;
+    const Transform* above = root.Parent();
+    if (above == nullptr) return context;
+    context.blocking = CanvasGroup::BlocksRaycastsOf(above->Owner());
+    context.parentWorld = above->LocalToWorld();
+    if (const auto* parentWidget = above->Owner().GetComponent<RectTransform>()) {
+        context.parentRect = parentWidget->LocalRect();
+        context.hasParentRect = true;
+    }
+    return context;
+}
+
 GameObject* UiSystem::WidgetAt(Vec2 screen) const {
     RootCanvases();
     screenRect_ = Rect{Vec2(0.0f), Screen::Of(scene_).Size()};
     for (std::size_t i = drawOrder_.size(); i-- > 0;) {
         const Transform& root = drawOrder_[i]->GetTransform();
-        const Transform* above = root.Parent();
-        bool blocking = true;
-        Mat4 parentWorld(1.0f);
-        Rect parentRect;
-        const RectTransform* parentWidget = nullptr;
-        if (above != nullptr) {
-            blocking = CanvasGroup::BlocksRaycastsOf(above->Owner());
-            parentWorld = above->LocalToWorld();
-            parentWidget = above->Owner().GetComponent<RectTransform>();
-            if (parentWidget != nullptr) parentRect = parentWidget->LocalRect();
-        }
-        const Rect* parentRectPtr = parentWidget != nullptr ? &parentRect : nullptr;
-        if (GameObject* hit = HitIn(root, parentWorld, parentRectPtr, screen, blocking)) return hit;
+        const RootContext c = ContextOf(root);
+        if (GameObject* hit = HitIn(root, c.parentWorld, c.hasParentRect ? &c.parentRect : nullptr,
+                                    screen, c.blocking))
+            return hit;
     }
     return nullptr;
+}
+
+// The same walk as HitIn without a point: every widget that would catch one, with the masks
+// above it, which HitIn applies as it descends.
+void UiSystem::CollectIn(const Transform& node, const Mat4& parentWorld, const Rect* parentRect,
+                         bool blocking, int clip, UiHitAreas& out) const {
+    const GameObject& o = node.Owner();
+    if (!o.ActiveInHierarchy() || o.IsDestroying()) return;
+    const NodeInfo info = Inspect(o, blocking, *roles_);
+    if (info.canvasOff) return;
+    const Mat4 world = parentWorld * node.LocalMatrix();
+    const Rect rect = NodeRect(info, parentRect, screenRect_);
+    if (info.rect != nullptr && blocking && info.catches)
+        out.areas_.push_back(UiHitAreas::Area{world, rect, clip});
+    if (info.clips) {
+        if (info.rect == nullptr) return;  // a mask without a rectangle hides all below it
+        out.clips_.push_back(UiHitAreas::Area{world, rect, clip});
+        clip = static_cast<int>(out.clips_.size()) - 1;
+    }
+    const Rect* childParent = info.rect != nullptr ? &rect : nullptr;
+    for (const Transform* child : node.Children())
+        CollectIn(*child, world, childParent, blocking, clip, out);
+}
+
+void UiSystem::CollectHitAreas(UiHitAreas& out) const {
+    out.Clear();
+    RootCanvases();
+    screenRect_ = Rect{Vec2(0.0f), Screen::Of(scene_).Size()};
+    for (const Canvas* canvas : drawOrder_) {
+        const Transform& root = canvas->GetTransform();
+        const RootContext c = ContextOf(root);
+        CollectIn(root, c.parentWorld, c.hasParentRect ? &c.parentRect : nullptr, c.blocking, -1,
+                  out);
+    }
 }
 
 Button* UiSystem::ButtonAbove(GameObject* hit) const {

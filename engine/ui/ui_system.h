@@ -19,6 +19,7 @@ class LayoutController;
 class Scene;
 class ScrollView;
 class Transform;
+class UiHitAreas;
 
 // The widget toolkit of one scene: which widget lies under a screen point, and button clicks
 // from fingers. Add it with scene.AddSystem<UiSystem>(scene), outside a frame; the input system
@@ -52,6 +53,9 @@ public:
 
     // The topmost widget that catches fingers at the point, or null.
     GameObject* WidgetAt(Vec2 screen) const;
+    // Fills `out` with the widgets that catch fingers now, for IsOverWidget asked of many points
+    // (the buffers are reused).
+    void CollectHitAreas(UiHitAreas& out) const;
     // The button a finger going down at the point would press, or null.
     Button* ButtonAt(Vec2 screen) const;
     // The active root canvases, bottom first: the order they draw in (the list is reused by the
@@ -85,8 +89,19 @@ private:
     Button* ButtonAbove(GameObject* hit) const;
     ScrollView* ScrollViewToDrag(GameObject* hit, Vec2 delta) const;
 
+    // Where a root canvas sits: what lies above it decides its placement, parent rectangle and
+    // whether fingers reach it.
+    struct RootContext {
+        Mat4 parentWorld{1.0f};
+        Rect parentRect;
+        bool hasParentRect = false;
+        bool blocking = true;
+    };
+    RootContext ContextOf(const Transform& root) const;
     GameObject* HitIn(const Transform& node, const Mat4& parentWorld, const Rect* parentRect,
                       const Vec2& screen, bool blocking) const;
+    void CollectIn(const Transform& node, const Mat4& parentWorld, const Rect* parentRect,
+                   bool blocking, int clip, UiHitAreas& out) const;
 
     struct Press {
         int finger;

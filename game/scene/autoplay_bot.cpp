@@ -10,6 +10,7 @@
 #include "engine/render/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_hit_areas.h"
 #include "engine/ui/ui_system.h"
 #include "game/board/item.h"
 #include "game/board/spawning_manager.h"
@@ -97,25 +98,31 @@ void AutoplayBot::Finish(LevelData* level, bool won) {
     clickAt_ = game_.Scene().Time().time + 0.5;
 }
 
-bool AutoplayBot::ScreenPoint(const Item& item, engine::Vec2& out) const {
+bool AutoplayBot::ScreenPoint(const Item& item, engine::Vec2& out,
+                              const engine::UiHitAreas* widgets) const {
     const engine::Vec3 p = game_.GameCamera().WorldToScreenPoint(item.GetTransform().Position());
     const engine::Screen* screen = game_.Scene().GetSystem<engine::Screen>();
     const float w = screen != nullptr ? static_cast<float>(screen->Width()) : 1080.0f;
     const float h = screen != nullptr ? static_cast<float>(screen->Height()) : 1920.0f;
     if (p.x < 0.0f || p.y < 0.0f || p.x >= w || p.y >= h) return false;
     out = {p.x, p.y};
+    if (widgets != nullptr) return !widgets->Covers(out);
     const engine::UiSystem* ui = game_.Scene().GetSystem<engine::UiSystem>();
     return ui == nullptr || !ui->IsOverWidget(out);
 }
 
 // The ingredients a player would reach for: drawn, on the screen and not under a widget, sitting
 // on their carriers (not rising under a finger, flying, thrown or lying in a tank). Fills
-// touchable_.
+// touchable_ and spots_.
 void AutoplayBot::FindTouchable() {
     std::vector<Item*>& out = touchable_;
     out.clear();
+    spots_.clear();
     const SpawningManager* spawning = SpawningManager::Instance();
     if (spawning == nullptr) return;
+    // The widgets are looked at once for all ingredients.
+    const engine::UiSystem* ui = game_.Scene().GetSystem<engine::UiSystem>();
+    if (ui != nullptr) ui->CollectHitAreas(widgets_);
     for (const auto& ref : spawning->GetItemList()) {
         Item* item = ref.Get();
         if (item == nullptr || !item->Object().ActiveInHierarchy() || item->inTank || item->followAttach) continue;
@@ -124,12 +131,15 @@ void AutoplayBot::FindTouchable() {
         if (item->Object().Layer() != engine::layers::Item || !item->attach) continue;
         if (!item->linkCollider || !item->linkCollider->IsActiveAndEnabled()) continue;
         engine::Vec2 screen;
-        if (ScreenPoint(*item, screen)) out.push_back(item);
+        if (!ScreenPoint(*item, screen, ui != nullptr ? &widgets_ : nullptr)) continue;
+        out.push_back(item);
+        spots_.push_back(Spot{item->GetTransform().Position(), item->itemType, false});
     }
 }
 
 bool AutoplayBot::PlanLink() {
     FindTouchable();
+    chain_.clear();  // it held indices into the last call's list
     const std::vector<Item*>& items = touchable_;
     if (items.empty()) return false;
     std::vector<ItemType>& needed = needed_;
@@ -140,49 +150,60 @@ bool AutoplayBot::PlanLink() {
     const LevelData* level = SpawningManager::Instance() != nullptr ? SpawningManager::Instance()->levelData : nullptr;
     const int minLink = level != nullptr ? level->MinLink() : 2;
 
-    // The starts it weighs: every visible ingredient, or a few of them picked at random.
-    std::span<Item* const> starts = items;
-    if (skill_.candidates > 0 && static_cast<std::size_t>(skill_.candidates) < items.size()) {
-        sampled_.assign(items.begin(), items.end());
-        const int n = static_cast<int>(sampled_.size());
+    // The starts it weighs (as indices into items): every visible ingredient, or a few of them
+    // picked at random.
+    const int count = static_cast<int>(items.size());
+    sampled_.resize(items.size());
+    for (int i = 0; i < count; ++i) sampled_[static_cast<std::size_t>(i)] = i;
+    std::size_t starts = items.size();
+    if (skill_.candidates > 0 && skill_.candidates < count) {
         for (int i = 0; i < skill_.candidates; ++i)
-            std::swap(sampled_[static_cast<std::size_t>(i)], sampled_[static_cast<std::size_t>(engine::Random::Range(i, n))]);
-        starts = std::span<Item* const>(sampled_.data(), static_cast<std::size_t>(skill_.candidates));
+            std::swap(sampled_[static_cast<std::size_t>(i)], sampled_[static_cast<std::size_t>(engine::Random::Range(i, count))]);
+        starts = static_cast<std::size_t>(skill_.candidates);
     }
 
-    std::vector<Item*>& best = best_;
+    std::vector<int>& best = best_;
     best.clear();
     int bestScore = std::numeric_limits<int>::min();
     bool bestNeeded = false;
     int ties = 0;
     // Every link weighed, kept only for a blunder to pick from.
-    std::vector<std::pair<std::vector<Item*>, bool>> weighed;
-    for (Item* start : starts) {
-        std::vector<Item*>& chain = chain_;
+    std::size_t weighed = 0;
+    for (std::size_t s = 0; s < starts; ++s) {
+        const int start = sampled_[s];
+        std::vector<int>& chain = chain_;
+        for (int linked : chain) spots_[static_cast<std::size_t>(linked)].linked = false;
         chain.assign(1, start);
-        ItemType reference = start->itemType;
+        spots_[static_cast<std::size_t>(start)].linked = true;
+        ItemType reference = spots_[static_cast<std::size_t>(start)].type;
         for (;;) {
-            Item* nearest = nullptr;
+            int nearest = -1;
             float nearestDistance = kReach;
-            const engine::Vec3 from = chain.back()->GetTransform().Position();
-            for (Item* candidate : items) {
-                if (std::find(chain.begin(), chain.end(), candidate) != chain.end()) continue;
-                if (!Compatible(reference, candidate->itemType)) continue;
-                engine::Vec3 to = candidate->GetTransform().Position();
+            const engine::Vec3 from = spots_[static_cast<std::size_t>(chain.back())].position;
+            for (int c = 0; c < count; ++c) {
+                const Spot& candidate = spots_[static_cast<std::size_t>(c)];
+                if (candidate.linked || !Compatible(reference, candidate.type)) continue;
+                engine::Vec3 to = candidate.position;
                 to.y = from.y;
                 const float d = glm::distance(from, to);
                 if (d < nearestDistance) {
                     nearestDistance = d;
-                    nearest = candidate;
+                    nearest = c;
                 }
             }
-            if (nearest == nullptr) break;
+            if (nearest < 0) break;
             chain.push_back(nearest);
-            if (reference == ItemType::BonusItem) reference = nearest->itemType;
+            spots_[static_cast<std::size_t>(nearest)].linked = true;
+            if (reference == ItemType::BonusItem) reference = spots_[static_cast<std::size_t>(nearest)].type;
         }
         if (static_cast<int>(chain.size()) < minLink) continue;
         const bool isNeeded = std::find(needed.begin(), needed.end(), reference) != needed.end();
-        if (skill_.blunder > 0.0) weighed.emplace_back(chain, isNeeded);
+        if (skill_.blunder > 0.0) {
+            if (weighed_.size() <= weighed) weighed_.emplace_back();
+            weighed_[weighed].chain.assign(chain.begin(), chain.end());
+            weighed_[weighed].needed = isNeeded;
+            ++weighed;
+        }
         const int score = (isNeeded ? 1000 : 0) + static_cast<int>(chain.size()) * 10;
         // Among equally good links pick one at random (the global generator, so a seed replays
         // a run), so that a restarted level is not played move for move as before.
@@ -199,8 +220,7 @@ bool AutoplayBot::PlanLink() {
     const double now = game_.Scene().Time().time;
     if (skill_.blunder > 0.0 && engine::Random::Value() < skill_.blunder) {
         // A blunder is taken at once, wanted or not.
-        const auto& pick = weighed[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(weighed.size())))];
-        best = pick.first;
+        best = weighed_[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(weighed)))].chain;
     } else if (!bestNeeded) {
         // A link no tank wants still costs a move: wait a while for a better board.
         if (idleSince_ < 0.0) idleSince_ = now;
@@ -209,7 +229,7 @@ bool AutoplayBot::PlanLink() {
     idleSince_ = -1.0;
     plan_.chain.clear();
     plan_.next = 0;
-    for (Item* item : best) plan_.chain.emplace_back(item);
+    for (int i : best) plan_.chain.emplace_back(items[static_cast<std::size_t>(i)]);
     return true;
 }
 

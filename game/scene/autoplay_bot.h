@@ -3,6 +3,7 @@
 #include "engine/core/ref.h"
 #include "engine/math/math.h"
 #include "engine/core/subscription.h"
+#include "engine/ui/ui_hit_areas.h"
 #include "game/scene/bot_skill.h"
 
 #include <cstdint>
@@ -119,18 +120,36 @@ private:
     bool PlayFromList(BrowseReport& report);
     bool VisitPages(BrowseReport& report);
     bool StepThroughInformation(BrowseReport& report);
-    bool ScreenPoint(const Item& item, engine::Vec2& out) const;
-    // Fills touchable_.
+    // Where a finger would touch the item, if it is on the screen and not under a widget (those
+    // of `widgets` if given, else the live ones).
+    bool ScreenPoint(const Item& item, engine::Vec2& out,
+                     const engine::UiHitAreas* widgets = nullptr) const;
+    // Fills touchable_ and spots_.
     void FindTouchable();
+
+    // What planning reads of a touchable ingredient, beside it in touchable_.
+    struct Spot {
+        engine::Vec3 position;
+        ItemType type;
+        bool linked;  // in the chain being built
+    };
+    struct Weighed {
+        std::vector<int> chain;
+        bool needed = false;
+    };
 
     GameScene& game_;
     BotSkill skill_;
-    std::vector<Item*> sampled_;  // the starts weighed when it weighs only some
-    // Planning buffers, kept from frame to frame so that thinking never allocates.
+    // Planning buffers, kept from frame to frame so that thinking never allocates. Chains hold
+    // indices into touchable_.
     std::vector<Item*> touchable_;
+    std::vector<Spot> spots_;
+    engine::UiHitAreas widgets_;
+    std::vector<int> sampled_;  // the starts, shuffled when it weighs only some
     std::vector<ItemType> needed_;
-    std::vector<Item*> chain_;
-    std::vector<Item*> best_;
+    std::vector<int> chain_;
+    std::vector<int> best_;
+    std::vector<Weighed> weighed_;
     Plan plan_;
     bool fingerDown_ = false;
     // A link chosen and the finger on its way: it lands at aimPoint_ at pressAt_.

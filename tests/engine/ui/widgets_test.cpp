@@ -7,7 +7,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_hit_areas.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_system.h"
 #include "widget_scene.h"
@@ -106,6 +108,9 @@ TEST_P(HitTesting, TopmostCatchingWidgetIsFound) {
     GetParam().change(scene);
     EXPECT_EQ(NameAt({150, 150}), GetParam().expected);
     EXPECT_EQ(ui.IsOverWidget({150, 150}), std::string(GetParam().expected) != "-");
+    UiHitAreas areas;
+    ui.CollectHitAreas(areas);
+    EXPECT_EQ(areas.Covers({150, 150}), std::string(GetParam().expected) != "-");
 }
 
 Image& ImageOf(Scene& s, const char* name) {
@@ -149,6 +154,46 @@ INSTANTIATE_TEST_SUITE_P(
                 [](Scene& s) { s.Find("front")->GetTransform().SetLocalScale(Vec3(0.0f)); },
                 "back"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The snapshot the bot asks for hundreds of points at once must answer as the live walk does:
+// nested and turned widgets, a mask with a child reaching past it, a mask inside a mask, a group
+// that lets fingers through, hidden and switched-off parts, a second canvas.
+TEST_F(WidgetScene, HitAreasAnswerAsTheLiveTestAtEveryPoint) {
+    GameObject& back = MakeImage("back", *canvas, {0, 0}, {200, 120});
+    MakeImage("nested", back, {20, 20}, {40, 40});
+    GameObject& turned = MakeImage("turned", *canvas, {260, 40}, {80, 30});
+    turned.GetTransform().SetRotation(AngleAxis(30.0f, Vec3(0, 0, 1)));
+    GameObject& mask = MakeWidget("mask", *canvas, {40, 200}, {100, 100});
+    mask.AddComponent<RectMask>();
+    MakeImage("spills", mask, {0, 180}, {300, 60});
+    GameObject& inner = MakeWidget("inner", mask, {60, 220}, {200, 200});
+    inner.AddComponent<RectMask>();
+    MakeImage("deep", inner, {0, 0}, {500, 500});
+    GameObject& through = MakeWidget("through", *canvas, {300, 300}, {100, 100});
+    through.AddComponent<CanvasGroup>().blocksRaycasts = false;
+    MakeImage("ghost", through, {300, 300}, {100, 100});
+    MakeImage("hidden", *canvas, {400, 0}, {80, 80}).SetActive(false);
+    GameObject& overlay = MakeCanvas("overlay", 3);
+    MakeImage("popup", overlay, {380, 380}, {60, 60});
+    GameObject& off = MakeCanvas("off", 4);
+    MakeImage("unseen", off, {0, 400}, {80, 80});
+    off.GetComponent<Canvas>()->SetEnabled(false);
+    scene.Start();
+
+    UiHitAreas areas;
+    ui.CollectHitAreas(areas);
+    int covered = 0;
+    int uncovered = 0;
+    for (float y = 0.5f; y < 500.0f; y += 7.0f) {
+        for (float x = 0.5f; x < 500.0f; x += 7.0f) {
+            const bool live = ui.IsOverWidget({x, y});
+            ASSERT_EQ(areas.Covers({x, y}), live) << "at (" << x << ", " << y << ")";
+            (live ? covered : uncovered)++;
+        }
+    }
+    EXPECT_GT(covered, 500);
+    EXPECT_GT(uncovered, 500);
+}
 
 TEST_F(WidgetScene, PointsOutsideEveryWidgetHitNothing) {
     MakeImage("back", *canvas, {0, 0}, {400, 400});

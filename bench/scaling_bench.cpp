@@ -5,8 +5,8 @@
 // is idle): the spawners keep the lanes full of carriers and ingredients, so the frame cost
 // is the board's alone. BM_LaneBoardFrame reports µs per frame and the physics stage's
 // per-stage profile and counters; BM_LaneBoardScaling fits the growth exponent of the frame
-// time against the number of carriers over all four sizes in one run. BM_LaneBoardTeardown
-// times destroying the whole board scene.
+// time against the number of carriers over all four sizes in one run. BM_LaneBoardClear times
+// taking the board down as a restart does, BM_LaneBoardTeardown destroying the whole scene.
 
 #include "engine/core/scene.h"
 #include "engine/physics/physics_world.h"
@@ -54,6 +54,8 @@ struct LaneBoard {
     std::unique_ptr<game::scene::GameContent> content;
     std::unique_ptr<engine::Scene> scene = std::make_unique<engine::Scene>();
     engine::PhysicsWorld* world = nullptr;
+    game::LevelManager* board = nullptr;
+    game::SpawningManager* spawning = nullptr;
     game::ZoomSetting zoom;
     game::MapSetting map;
     game::Recipe recipe;
@@ -67,11 +69,10 @@ struct LaneBoard {
         scene->AddSystem<engine::TweenSystem>(*scene);
         world = &scene->AddSystem<engine::PhysicsWorld>();
         game::scene::GameContent::ConfigurePhysics(*world);
-        auto& board = scene->CreateObject("LevelManager").AddComponent<game::LevelManager>();
-        board.charToLevelBlock = content->BlockTemplates();
-        auto& spawning =
-            scene->CreateObject("SpawningManager").AddComponent<game::SpawningManager>();
-        spawning.attachTemplate = &content->carrierTemplate;
+        board = &scene->CreateObject("LevelManager").AddComponent<game::LevelManager>();
+        board->charToLevelBlock = content->BlockTemplates();
+        spawning = &scene->CreateObject("SpawningManager").AddComponent<game::SpawningManager>();
+        spawning->attachTemplate = &content->carrierTemplate;
         auto& random = scene->CreateObject("RandomManager").AddComponent<game::RandomManager>();
         scene->Start();
 
@@ -88,8 +89,8 @@ struct LaneBoard {
         level._maxEntityUp = 2 * width * height;
         level.Initialize();
         random.Initialize(level);
-        spawning.Initialize(level);
-        board.Initialize(level);
+        spawning->Initialize(level);
+        board->Initialize(level);
         // Nothing drives a level here: release the first carriers as a level start does.
         engine::EventTestAccess::Raise(game::LevelController::LevelSpawned, &level, nullptr);
 
@@ -188,8 +189,36 @@ void BM_LaneBoardScaling(benchmark::State& state) {
 }
 BENCHMARK(BM_LaneBoardScaling)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Destroying the whole scene of a running board: every collider leaves, every owed trigger
-// leave is delivered or dropped.
+// What a restart or the next level does to a running board: every ingredient, carrier and cell
+// goes back to its pool; every collider leaves, every owed trigger leave is delivered or dropped.
+void BM_LaneBoardClear(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const Size size = kSizes[state.range(0)];
+    double objects = 0;
+    for (auto _ : state) {
+        LaneBoard board(size.width, size.height);
+        objects = static_cast<double>(board.spawning->spawnedAttach.size() +
+                                      board.spawning->GetItemList().size() +
+                                      board.board->blocks.size());
+        const auto start = Clock::now();
+        board.spawning->DeSpawnAll();
+        board.board->DespawnCells();
+        board.scene->Frame(0.02f);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.SetLabel(std::to_string(size.width) + "x" + std::to_string(size.height));
+    state.counters["pooled"] = objects;
+}
+BENCHMARK(BM_LaneBoardClear)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+// Destroying the whole scene of a running board, pools and all (as closing the game does):
+// every collider leaves, every owed trigger leave is delivered or dropped.
 void BM_LaneBoardTeardown(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const Size size = kSizes[state.range(0)];

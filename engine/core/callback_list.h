@@ -38,19 +38,27 @@ public:
         return MakeSubscription(callback.target_, reinterpret_cast<ErasedThunk>(callback.thunk_));
     }
     // Takes out the last entry equal to `callback`; does nothing when there is none.
+    //
+    // The entry becomes a hole that raises skip, and the holes are closed once they are half the
+    // list: a pool despawning a thousand listeners one by one would otherwise shift the list a
+    // thousand times.
     void Remove(const CallbackType& callback) {
+        if (callback.thunk_ == nullptr) return;  // would match a hole
         const List& current = *list_;
         for (std::size_t i = current.size(); i-- > 0;) {
             if (current[i] == callback) {
                 List& list = Writable();
-                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                list[i].thunk_ = nullptr;
+                ++holes_;
+                if (raising_ == 0 && holes_ * 2 > list.size()) CloseHoles(list);
                 return;
             }
         }
     }
-    bool Empty() const { return list_->empty(); }
-    std::size_t Count() const { return list_->size(); }
+    bool Empty() const { return list_->size() == holes_; }
+    std::size_t Count() const { return list_->size() - holes_; }
     bool Contains(const CallbackType& callback) const {
+        if (callback.thunk_ == nullptr) return false;
         for (const CallbackType& c : *list_)
             if (c == callback) return true;
         return false;
@@ -61,7 +69,7 @@ protected:
     void InvokeAll(Args... args) const {
         const List* list = list_.get();
         const std::size_t n = list->size();
-        if (n == 0) return;
+        if (n == holes_) return;
         if (n == 1) {
             // Nothing is read from the list after this call, so a change made by the callback
             // cannot disturb the raise: no need to guard the list.
@@ -72,18 +80,20 @@ protected:
         RaiseScope scope(*this);
         const CallbackType* entries = list->data();
         // `list` stays alive and unchanged during the raise: changes made meanwhile go to a copy.
-        for (std::size_t i = 0; i < n; ++i) entries[i](args...);
+        for (std::size_t i = 0; i < n; ++i)
+            if (entries[i].thunk_ != nullptr) entries[i](args...);
     }
 
     // Calls every callback in order; the answer is the last callback's, or nothing when empty.
     std::optional<R> AskAll(Args... args) const
         requires(!std::is_void_v<R>)
     {
-        if (list_->empty()) return std::nullopt;
+        if (Empty()) return std::nullopt;
         RaiseScope scope(*this);
         const List& list = *list_;
         std::optional<R> answer;
-        for (std::size_t i = 0; i < list.size(); ++i) answer = list[i](args...);
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i].thunk_ != nullptr) answer = list[i](args...);
         return answer;
     }
 
@@ -118,7 +128,16 @@ private:
         hasRetired_ = false;
     }
 
+    void CloseHoles(List& list) {
+        std::size_t kept = 0;
+        for (const CallbackType& c : list)
+            if (c.thunk_ != nullptr) list[kept++] = c;
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+        holes_ = 0;
+    }
+
     std::unique_ptr<List> list_;
+    std::size_t holes_ = 0;  // removed entries not yet closed up
     mutable int raising_ = 0;
     mutable bool hasRetired_ = false;
     mutable std::vector<std::unique_ptr<List>> retired_;

@@ -120,8 +120,9 @@ void SpawningManager::ClearItems() {
     // Take the list first: despawning an ingredient may reach back into this manager.
     std::vector<engine::Ref<Item>> items;
     items.swap(spawnedItems);
-    for (auto& ref : items)
-        if (Item* item = ref.Get()) item->DespawnSelf();
+    // Newest first: each leaves the listener lists from their ends, where they were added.
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (Item* item = it->Get()) item->DespawnSelf();
     items.clear();
     if (spawnedItems.empty()) spawnedItems.swap(items);  // keep the capacity
 }

@@ -74,6 +74,57 @@ TEST(CallbackList, ChangesDuringARaiseTakeEffectFromTheNextRaise) {
     EXPECT_TRUE(Owner::Changed.Empty());
 }
 
+// Removed entries leave holes until they are half the list; before and after the holes close,
+// raises reach the rest in order, counts and removals see only live entries, and a removal made
+// during a raise still takes effect from the next one.
+TEST(CallbackList, RemovalsKeepTheRestInOrder) {
+    std::vector<int> log;
+    std::vector<Listener> listeners;
+    for (int id = 0; id < 10; ++id) listeners.push_back(Listener{&log, id});
+    auto of = [&](int id) { return Callback<void(int)>::Bind<&Listener::On>(&listeners[id]); };
+    Hook<int> hook;
+    for (int id = 0; id < 10; ++id) hook.Add(of(id));
+    struct Step {
+        std::vector<int> remove;
+        std::vector<int> raised;  // ids, in order
+    };
+    const Step steps[] = {
+        {{0, 4, 7}, {1, 2, 3, 5, 6, 8, 9}},  // holes stay
+        {{0}, {1, 2, 3, 5, 6, 8, 9}},        // removing a removed one changes nothing
+        {{1, 9, 3}, {2, 5, 6, 8}},           // past half: the holes close
+        {{8}, {2, 5, 6}},
+    };
+    for (const Step& step : steps) {
+        for (int id : step.remove) hook.Remove(of(id));
+        log.clear();
+        hook.Invoke(0);
+        std::vector<int> expected;
+        for (int id : step.raised) expected.push_back(id * 100);
+        EXPECT_EQ(log, expected);
+        EXPECT_EQ(hook.Count(), step.raised.size());
+        EXPECT_FALSE(hook.Contains(of(step.remove.front())));
+    }
+    hook.Add(of(0));
+    struct Remover {
+        Hook<int>* hook;
+        Callback<void(int)> target;
+        void On(int) { hook->Remove(target); }
+    } remover{&hook, of(6)};
+    hook.Add(Callback<void(int)>::Bind<&Remover::On>(&remover));
+    log.clear();
+    hook.Invoke(1);
+    EXPECT_EQ(log, (std::vector<int>{201, 501, 601, 1})) << "the entry removed mid-raise still runs";
+    log.clear();
+    hook.Invoke(2);
+    EXPECT_EQ(log, (std::vector<int>{202, 502, 2}));
+    for (int id : {2, 5, 0}) hook.Remove(of(id));
+    hook.Remove(Callback<void(int)>::Bind<&Remover::On>(&remover));
+    EXPECT_TRUE(hook.Empty());
+    log.clear();
+    hook.Invoke(3);
+    EXPECT_TRUE(log.empty());
+}
+
 TEST(CallbackList, QueryHookAnswersWithTheLastCallback) {
     QueryHook<bool> hook;
     EXPECT_FALSE(hook.Ask().has_value()) << "unset";

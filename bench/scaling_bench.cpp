@@ -189,57 +189,52 @@ void BM_LaneBoardScaling(benchmark::State& state) {
 }
 BENCHMARK(BM_LaneBoardScaling)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Times `takeDown` on a board of the benchmark's size filled afresh for each run; what `count`
+// finds on the board before is reported as `counter`.
+template <typename Count, typename TakeDown>
+void TimeTakingDown(benchmark::State& state, const char* counter, Count count, TakeDown takeDown) {
+    using Clock = std::chrono::steady_clock;
+    const Size size = kSizes[state.range(0)];
+    double counted = 0;
+    for (auto _ : state) {
+        LaneBoard board(size.width, size.height);
+        counted = static_cast<double>(count(board));
+        const auto start = Clock::now();
+        takeDown(board);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.SetLabel(std::to_string(size.width) + "x" + std::to_string(size.height));
+    state.counters[counter] = counted;
+}
+
+void TakeDownSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1)->Arg(2)->Arg(3)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+}
+
 // What a restart or the next level does to a running board: every ingredient, carrier and cell
 // goes back to its pool; every collider leaves, every owed trigger leave is delivered or dropped.
 void BM_LaneBoardClear(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
-    const Size size = kSizes[state.range(0)];
-    double objects = 0;
-    for (auto _ : state) {
-        LaneBoard board(size.width, size.height);
-        objects = static_cast<double>(board.spawning->spawnedAttach.size() +
-                                      board.spawning->GetItemList().size() +
-                                      board.board->blocks.size());
-        const auto start = Clock::now();
-        board.spawning->DeSpawnAll();
-        board.board->DespawnCells();
-        board.scene->Frame(0.02f);
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    state.SetLabel(std::to_string(size.width) + "x" + std::to_string(size.height));
-    state.counters["pooled"] = objects;
+    TimeTakingDown(
+        state, "pooled",
+        [](LaneBoard& b) {
+            return b.spawning->spawnedAttach.size() + b.spawning->GetItemList().size() +
+                   b.board->blocks.size();
+        },
+        [](LaneBoard& b) {
+            b.spawning->DeSpawnAll();
+            b.board->DespawnCells();
+            b.scene->Frame(0.02f);
+        });
 }
-BENCHMARK(BM_LaneBoardClear)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(3)
-    ->UseManualTime()
-    ->Iterations(2)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaneBoardClear)->Apply(TakeDownSizes);
 
-// Destroying the whole scene of a running board, pools and all (as closing the game does):
-// every collider leaves, every owed trigger leave is delivered or dropped.
+// Destroying the whole scene of a running board, pools and all (as closing the game does).
 void BM_LaneBoardTeardown(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
-    const Size size = kSizes[state.range(0)];
-    double objects = 0;
-    for (auto _ : state) {
-        auto board = std::make_unique<LaneBoard>(size.width, size.height);
-        objects = static_cast<double>(board->scene->ObjectCount());
-        const auto start = Clock::now();
-        board->scene.reset();
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    state.SetLabel(std::to_string(size.width) + "x" + std::to_string(size.height));
-    state.counters["objects"] = objects;
+    TimeTakingDown(
+        state, "objects", [](LaneBoard& b) { return b.scene->ObjectCount(); },
+        [](LaneBoard& b) { b.scene.reset(); });
 }
-BENCHMARK(BM_LaneBoardTeardown)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(3)
-    ->UseManualTime()
-    ->Iterations(2)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaneBoardTeardown)->Apply(TakeDownSizes);
 
 }  // namespace
 

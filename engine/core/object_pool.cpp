@@ -94,6 +94,9 @@ void ObjectPool::Despawn(GameObject& object) {
     }
     NotifySubtree(object, false);
     object.SetActive(false);
+    // Out of its parent's list of children: a parent would otherwise collect every instance
+    // ever put back under it, and take them down with it when it goes.
+    object.GetTransform().SetParent(nullptr, false);
     object.pooledInactive_ = true;
     ListFor(*object.SourceTemplate()).emplace_back(&object);
 }

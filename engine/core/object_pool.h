@@ -32,6 +32,15 @@ public:
     // a level that can need `total` at once never instantiates while it plays.
     void WarmUpTo(const Template& tmpl, int total);
     std::size_t InactiveCount(const Template& tmpl) const;
+    // Calls `f(GameObject&)` for every instance of the template waiting in the pool (to give
+    // them room they will need, say).
+    template <typename F>
+    void ForEachInactive(const Template& tmpl, F&& f) {
+        auto it = inactive_.find(&tmpl);
+        if (it == inactive_.end()) return;
+        for (const Ref<GameObject>& r : it->second.inactive)
+            if (GameObject* o = r.Get()) f(*o);
+    }
 
 private:
     using FreeList = std::vector<Ref<GameObject>>;

@@ -26,6 +26,9 @@ public:
     void SetParent(Transform* parent, bool keepWorld = true);
     const std::vector<Transform*>& Children() const { return children_; }
     int ChildCount() const { return static_cast<int>(children_.size()); }
+    // Room for `count` children, so that parenting that many later takes no memory (an object
+    // that children come and go on, such as a carrier taking an ingredient).
+    void ReserveChildren(std::size_t count) { children_.reserve(count); }
     Transform* Child(int index) const;
     // Direct child by object name, or null.
     Transform* Find(std::string_view name) const;

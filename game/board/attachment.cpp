@@ -22,10 +22,15 @@ void Attachment::Initialize() {
     body->SetAngularVelocity(engine::Vec3(0.0f));
     body->SetConstraints(RigidBodyConstraints::FreezePositionY | RigidBodyConstraints::FreezeRotation);
     blockPath.clear();
+    if (const LevelManager* board = LevelManager::Instance()) ReservePath(board->blocks.size());
+}
+
+void Attachment::ReservePath(std::size_t blocks) {
     // Room for every block of the board (a spawner counts twice: its conveyor is a block too),
-    // so that a carrier never allocates on its way; the pool keeps the capacity.
-    if (const LevelManager* board = LevelManager::Instance())
-        blockPath.reserve(2 * board->blocks.size());
+    // so that a carrier never allocates on its way; the pool keeps the capacity. Bounded, so
+    // that the carriers of a huge board do not each hold room for all of it.
+    constexpr std::size_t kMostReserved = 256;
+    blockPath.reserve(std::min(2 * blocks, kMostReserved));
 }
 
 void Attachment::SetLevelBlock(LevelBlock* newLevelBlock) {

@@ -28,6 +28,8 @@ public:
     // Prepares a carrier fresh from the pool: no gravity, at rest, y motion and every rotation
     // frozen, no block path. A carrier without a rigid body is left untouched.
     void Initialize();
+    // Room in blockPath for a board of `blocks` cells.
+    void ReservePath(std::size_t blocks);
     // Appends the block unless it is already on the path.
     void SetLevelBlock(LevelBlock* newLevelBlock);
     // The current block, or null.

@@ -36,8 +36,20 @@ void SpawningManager::Initialize(LevelData& _levelData) {
 void SpawningManager::WarmPools() {
     const int cap = levelData != nullptr ? levelData->MaxEntityUp() : 100;
     spawnedItems.reserve(static_cast<std::size_t>(cap));
-    if (itemSetting == nullptr) return;
+    // Ingredients wait here between carriers and tanks.
+    GetTransform().ReserveChildren(static_cast<std::size_t>(cap));
     engine::ObjectPool& pool = GetScene().Pool();
+    if (attachTemplate != nullptr && levelData != nullptr) {
+        // Belts carry about one and a third carriers per cell when full; room for two.
+        const int carriers = 2 * levelData->LevelArray.Width() * levelData->LevelArray.Height();
+        spawnedAttach.reserve(static_cast<std::size_t>(carriers));
+        pool.WarmUpTo(*attachTemplate, carriers);
+        const auto cells = static_cast<std::size_t>(carriers / 2);
+        pool.ForEachInactive(*attachTemplate, [cells](engine::GameObject& o) {
+            if (Attachment* a = o.GetComponent<Attachment>()) a->ReservePath(cells);
+        });
+    }
+    if (itemSetting == nullptr) return;
     for (ItemType kind : goodItems)
         if (const engine::Template* tmpl = itemSetting->ItemTemplate(kind)) pool.WarmUpTo(*tmpl, cap);
     if (const engine::Template* tmpl = itemSetting->ItemTemplate(ItemType::BonusItem))

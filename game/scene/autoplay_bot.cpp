@@ -62,6 +62,16 @@ AutoplayBot::AutoplayBot(GameScene& game, const BotSkill& skill) : game_(game), 
         Callback<void(LevelData*, LevelController*)>::Bind<&AutoplayBot::OnFailed>(this));
     subscriptions_ += RecipeManager::LinkedRecipe.Connect(
         Callback<void(std::vector<Item*>&)>::Bind<&AutoplayBot::OnLinked>(this));
+    // Room for the largest boards the levels allow, so that a fuller board than any before
+    // does not make planning allocate in the middle of play.
+    constexpr std::size_t kIngredients = 1000;
+    constexpr std::size_t kLink = 64;
+    touchable_.reserve(kIngredients);
+    spots_.reserve(kIngredients);
+    sampled_.reserve(kIngredients);
+    chain_.reserve(kLink);
+    best_.reserve(kLink);
+    plan_.chain.reserve(kLink);
 }
 
 AutoplayBot::~AutoplayBot() = default;

@@ -117,6 +117,8 @@ void GameContent::BuildBlocks() {
             belt.SetBlockSetting(belts);
             belt.blockAngles = {straight};
             spawner.conveyor = &belt;
+            // Room for the ingredients rising here on their way to a carrier.
+            root.GetTransform().ReserveChildren(root.GetTransform().Children().size() + 4);
         }};
     binTemplate = {"Bin", [belts, binModel](GameObject& root) {
                        root.SetLayer(engine::layers::IgnoreRaycast);
@@ -148,6 +150,8 @@ void GameContent::BuildCarrier() {
                            AddTrigger(root, Vec3(kCarrierSize, 0.2f, kCarrierSize));
                            root.AddComponent<Attachment>().rb = &body;
                            AddModel(root, "Model", model, engine::Rgba(0.9f, 0.9f, 0.9f));
+                           // The model, an ingredient and the one taking its place.
+                           root.GetTransform().ReserveChildren(3);
                        }};
 }
 

@@ -16,7 +16,8 @@ class FtueBase;
 
 // Shows a level's tutorial overlay: each announced level replaces the overlay on screen, and
 // after `delayFtue` seconds of game time puts up an instance of the level's template (if it has
-// one) as a child of this object.
+// one) as a child of this object. The instance is made when the level is announced and kept
+// inactive until then.
 class FtueContainer : public engine::Component {
 public:
     static inline engine::Hook<const engine::Template*> DrawFtue;
@@ -33,8 +34,12 @@ protected:
     void OnDeactivate() override;
 
 private:
-    engine::Routine ShowAfterDelay(const engine::Template* ftue);
+    engine::Routine ShowAfterDelay();
+    // An inactive child that holds the overlay until it is put up.
+    engine::GameObject& Holder();
 
+    engine::Ref<engine::GameObject> staged_;
+    engine::Ref<engine::GameObject> holder_;
     engine::RoutineHandle pending_;
     engine::Subscription drawFtue_;
 };

@@ -173,19 +173,20 @@ TEST_F(SpawningManagerTest, ClearingReturnsEveryCarrierAndIngredientToThePool) {
     std::vector<engine::Ref<engine::GameObject>> items;
     for (auto& a : spawning->spawnedAttach) carriers.emplace_back(&a->Object());
     for (auto& i : spawning->spawnedItems) items.emplace_back(&i->Object());
-    // The load warmed the ingredient pools: count what the clear gives back on top of that.
+    // The load warmed the pools: count what the clear gives back on top of that.
     const auto pooledItems = [&] {
         std::size_t n = 0;
         for (const auto& [kind, tmpl] : content->itemTemplates) n += scene.Pool().InactiveCount(tmpl);
         return n;
     };
     const std::size_t warmItems = pooledItems();
+    const std::size_t warmCarriers = scene.Pool().InactiveCount(content->carrierTemplate);
 
     spawning->ClearItems();
     spawning->ClearAttach();
     EXPECT_TRUE(spawning->spawnedItems.empty());
     EXPECT_TRUE(spawning->spawnedAttach.empty());
-    EXPECT_EQ(scene.Pool().InactiveCount(content->carrierTemplate), carriers.size());
+    EXPECT_EQ(scene.Pool().InactiveCount(content->carrierTemplate) - warmCarriers, carriers.size());
     EXPECT_EQ(pooledItems() - warmItems, items.size());
     for (auto& o : carriers) EXPECT_FALSE(o->ActiveSelf());
     for (auto& o : items) EXPECT_FALSE(o->ActiveSelf());

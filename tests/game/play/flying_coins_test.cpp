@@ -46,7 +46,10 @@ protected:
             if (child->Owner().ActiveInHierarchy()) ++n;
         return n;
     }
-    int Made() const { return static_cast<int>(effect->spawner->GetTransform().ChildCount()); }
+    // Coins the pool has made: those flying and those waiting in it.
+    int Made() {
+        return Flying() + static_cast<int>(Scene().Pool().InactiveCount(*effect->spawner->flyingObjTemplate));
+    }
     float WidgetScale() const { return effect->coinWidget->GetTransform().LocalScale().x; }
 
     const scene::CoinEffect* effect = nullptr;

@@ -178,6 +178,31 @@ TEST(ObjectPool, WarmUpToTopsThePoolUpToATotal) {
     EXPECT_EQ(scene.Pool().InactiveCount(tmpl), 1u);
 }
 
+// A parent that instances come and go under keeps only the ones spawned there, and taking it
+// down leaves what waits in the pool alone.
+TEST(ObjectPool, AnInstancePutBackLeavesItsParent) {
+    Scene scene;
+    scene.Start();
+    Template tmpl{"thing", [](GameObject&) {}};
+    auto* carrier = &scene.CreateObject("carrier");
+    for (int round = 0; round < 3; ++round) {
+        GameObject& o = scene.Pool().Spawn(tmpl, Vec3(0.0f), QuatIdentity(), &carrier->GetTransform());
+        EXPECT_EQ(carrier->GetTransform().ChildCount(), 1);
+        scene.Pool().Despawn(o);
+        EXPECT_EQ(carrier->GetTransform().ChildCount(), 0);
+        EXPECT_EQ(o.GetTransform().Parent(), nullptr);
+    }
+    scene.Pool().Spawn(tmpl, Vec3(0.0f), QuatIdentity(), &carrier->GetTransform());
+    GameObject& waiting = scene.Pool().Spawn(tmpl, Vec3(0.0f), QuatIdentity(), &carrier->GetTransform());
+    scene.Pool().Despawn(waiting);
+    const Ref<GameObject> watch(&waiting);
+    scene.Destroy(*carrier);
+    scene.Frame(0.02f);
+    ASSERT_NE(watch.Get(), nullptr) << "the pooled one survives";
+    EXPECT_EQ(scene.Pool().InactiveCount(tmpl), 1u);
+    EXPECT_EQ(&scene.Pool().Spawn(tmpl), watch.Get());
+}
+
 TEST(ObjectPool, TemplateFieldsAreSetBeforeCreation) {
     struct Configured : Component {
         int value = 0;

@@ -17,6 +17,8 @@ public:
     int PositionCount() const { return static_cast<int>(points_.size()); }
     // Growing keeps the existing points; new ones start at the origin.
     void SetPositionCount(int count) { points_.resize(count > 0 ? static_cast<std::size_t>(count) : 0); }
+    // Room for `count` points, so that growing the line up to them takes no memory.
+    void ReservePositions(std::size_t count) { points_.reserve(count); }
     Vec3 GetPosition(int index) const { return points_.at(static_cast<std::size_t>(index)); }
     void SetPosition(int index, const Vec3& p) { points_.at(static_cast<std::size_t>(index)) = p; }
     const std::vector<Vec3>& Points() const { return points_; }

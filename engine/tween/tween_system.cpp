@@ -81,6 +81,14 @@ void TweenSystem::Reserve(std::size_t count) {
     }
     if (active_.capacity() < count) active_.reserve(count);
     if (pendingFree_.capacity() < count) pendingFree_.reserve(count);
+    // Path tables for one slot in eight, with room for a path of every segment at the default
+    // sampling: path tweens begun in play take no memory.
+    const std::size_t paths = Capacity() / 8;
+    freePaths_.reserve(paths);
+    while (paths_.size() < paths) {
+        paths_.emplace_back().cumulative.reserve(kReservedPathSamples);
+        freePaths_.insert(freePaths_.begin(), static_cast<std::uint32_t>(paths_.size() - 1));
+    }
 }
 
 std::size_t TweenSystem::LiveCount() const {
@@ -127,6 +135,7 @@ std::uint32_t TweenSystem::NewPathRecord(const BezierPath& path, int samples) {
     } else {
         index = static_cast<std::uint32_t>(paths_.size());
         paths_.emplace_back();
+        freePaths_.reserve(paths_.size());  // room to hand every table back
     }
     detail::PathRecord& r = paths_[index];
     r.path = path;

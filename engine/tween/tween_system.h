@@ -248,6 +248,7 @@ private:
     std::vector<Entry> active_;  // top-level tweens and sequences in creation order
     std::deque<detail::PathRecord> paths_;
     std::vector<std::uint32_t> freePaths_;
+    static constexpr std::size_t kReservedPathSamples = BezierPath::kMaxSegments * 5;
     int busy_ = 0;  // > 0 while callbacks may be on the stack: frees wait
     std::uint32_t root_ = detail::kNoNode;
     std::uint32_t rootEpoch_ = 0;

@@ -7,6 +7,13 @@
 
 namespace game {
 
+void LinkLineManager::OnStart() {
+    // Room for a long link, so that linking does not take memory in the middle of play.
+    constexpr std::size_t kLongLink = 64;
+    linkedPoints.reserve(kLongLink);
+    if (engine::LineRenderer* line = lineRenderer.Get()) line->ReservePositions(kLongLink);
+}
+
 void LinkLineManager::AddPoint(engine::GameObject& point) {
     linkedPoints.emplace_back(&point);
     SyncCount();

@@ -28,6 +28,7 @@ public:
     void UpdateSuperLink(bool isSuperLink);
 
 protected:
+    void OnStart() override;
     void OnUpdate() override;
 
 private:

@@ -62,6 +62,7 @@ Scene::~Scene() {
     updatersActive_.clear();
     steppersActive_.clear();
     --iterating_;
+    systemLookups_.fill(SystemLookup{});
     systems_.clear();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/scene_system.h"
 #include "engine/core/template.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,13 +57,27 @@ public:
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
         systems_.push_back(std::move(owned));
+        systemLookups_.fill(SystemLookup{});
         return ref;
     }
+    // The first system that is a T, or null. Answers are remembered until a system is added:
+    // widgets and cameras ask for the screen many times a frame, and each dynamic_cast compares
+    // type names.
     template <typename T>
     T* GetSystem() const {
-        for (const auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+        const void* key = &kSystemTag<T>;
+        for (const SystemLookup& l : systemLookups_)
+            if (l.type == key) return static_cast<T*>(l.found);
+        T* found = nullptr;
+        for (const auto& s : systems_) {
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                found = t;
+                break;
+            }
+        }
+        systemLookups_[nextSystemLookup_] = SystemLookup{key, found};
+        nextSystemLookup_ = (nextSystemLookup_ + 1) % systemLookups_.size();
+        return found;
     }
 
     // First object with that name (any state), or null.
@@ -119,6 +134,14 @@ private:
     std::vector<Ref<Component>> startWork_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
+    template <typename T>
+    static constexpr char kSystemTag = 0;
+    struct SystemLookup {
+        const void* type = nullptr;
+        void* found = nullptr;
+    };
+    mutable std::array<SystemLookup, 8> systemLookups_{};
+    mutable std::size_t nextSystemLookup_ = 0;
     double physicsAccumulator_ = 0.0;
     int buildDepth_ = 0;
     std::size_t uncreated_ = 0;  // attached components whose creation step has not run

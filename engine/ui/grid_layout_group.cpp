@@ -88,7 +88,7 @@ void GridLayoutGroup::ApplyLayout() {
     const int lines = CeilDiv(n, perLine);
     const int columns = startAxis == Axis::Horizontal ? shape.columns : lines;
     const int rows = startAxis == Axis::Horizontal ? lines : shape.rows;
-    const Vec2 own = OwnSize();
+    const Vec2 own = Room().size;
     Vec2 start;
     for (int a = 0; a < 2; ++a) {
         const float block = Span(a == 0 ? columns : rows, cellSize[a], spacing[a]);

@@ -11,6 +11,8 @@ LayoutGroup::~LayoutGroup() = default;
 
 const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() {
     children_.clear();
+    const RectTransform* own = GetComponent<RectTransform>();
+    room_ = own != nullptr ? own->LocalRect() : Rect{};
     for (Transform* child : GetTransform().Children()) {
         GameObject& o = child->Owner();
         if (!o.ActiveInHierarchy() || o.IsDestroying()) continue;
@@ -35,9 +37,10 @@ float LayoutGroup::AlignmentAlong(int axis) const {
 
 void LayoutGroup::SetChildAlong(RectTransform& child, int axis, float position, float size,
                                 bool resize) {
-    const RectTransform* own = GetComponent<RectTransform>();
-    if (own == nullptr) return;
-    const Rect room = own->LocalRect();
+    if (GetComponent<RectTransform>() == nullptr) return;
+    // The child's parent rectangle is the room: its size is worked out from that directly
+    // rather than up the chain of parents.
+    const Rect& room = room_;
     if (resize) {
         Vec2 delta = child.SizeDelta();
         const float span = child.AnchorMax()[axis] - child.AnchorMin()[axis];
@@ -47,7 +50,7 @@ void LayoutGroup::SetChildAlong(RectTransform& child, int axis, float position, 
             child.SetSizeDelta(delta);
         }
     }
-    const float length = child.Size()[axis];
+    const float length = child.RectWithin(room).size[axis];
     const float pivot = child.Pivot()[axis];
     const float at = axis == 0 ? room.min.x + position + length * pivot
                                : room.Max().y - position - length * (1.0f - pivot);

@@ -3,6 +3,7 @@
 #include "engine/math/math.h"
 #include "engine/ui/layout_controller.h"
 #include "engine/ui/layout_element.h"
+#include "engine/ui/rect.h"
 
 #include <cstdint>
 #include <vector>
@@ -49,7 +50,10 @@ public:
     bool PlacesChildren() const final { return true; }
 
 protected:
+    // The children a pass lays out. Every pass calls it first: it also measures the group's own
+    // rectangle for the pass (Room), which walks up to the canvas.
     const std::vector<RectTransform*>& LayoutChildren();
+    const Rect& Room() const { return room_; }
     Vec2 OwnSize() const;
     // 0 at the left or top of the room, 0.5 in its middle, 1 at the right or bottom.
     float AlignmentAlong(int axis) const;
@@ -63,6 +67,7 @@ protected:
 
 private:
     std::vector<RectTransform*> children_;  // reused by every pass
+    Rect room_;
 };
 
 }  // namespace engine

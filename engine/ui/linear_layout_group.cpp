@@ -51,7 +51,7 @@ void LinearLayoutGroup::ApplyLayout() {
     const auto& children = LayoutChildren();
     const std::size_t n = children.size();
     if (n == 0) return;
-    const Vec2 own = OwnSize();
+    const Vec2 own = Room().size;
     const int main = mainAxis_;
     const int cross = 1 - main;
 

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
 namespace {
@@ -28,8 +29,11 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     const Quat worldRot = Rotation();
     const Vec3 worldScale = LossyScale();
     if (parent_ != nullptr) {
+        // From the back: children taken away newest first (a board cleared back into its pools)
+        // are found at once and leave nothing to shift.
         auto& siblings = parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        const auto at = std::find(siblings.rbegin(), siblings.rend(), this);
+        if (at != siblings.rend()) siblings.erase(std::next(at).base());
     }
     parent_ = parent;
     if (parent_ != nullptr) parent_->children_.push_back(this);

@@ -142,8 +142,8 @@ void SpawningManager::ClearItems() {
 void SpawningManager::ClearAttach() {
     std::vector<engine::Ref<Attachment>> attaches;
     attaches.swap(spawnedAttach);
-    for (auto& ref : attaches)
-        if (Attachment* a = ref.Get()) a->DespawnSelf();
+    for (auto it = attaches.rbegin(); it != attaches.rend(); ++it)  // newest first, as ingredients
+        if (Attachment* a = it->Get()) a->DespawnSelf();
     attaches.clear();
     if (spawnedAttach.empty()) spawnedAttach.swap(attaches);
 }

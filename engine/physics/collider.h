@@ -51,6 +51,7 @@ protected:
     float radius_ = 0.5f;  // sphere
 
 private:
+    friend class OverlapPass;
     friend class PhysicsWorld;
     friend class RigidBody;
 

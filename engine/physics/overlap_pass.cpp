@@ -1,0 +1,246 @@
+#include "engine/physics/overlap_pass.h"
+
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/world_shape.h"
+
+#include <algorithm>
+#include <type_traits>
+
+namespace engine {
+
+namespace {
+
+constexpr float kBoundsSlack = 1e-3f;
+// The sweep changes its axis only for a clearly better one: a change costs a full re-sort.
+constexpr float kAxisSwitchGain = 1.5f;
+constexpr int kAxisSteps = 16;
+// Below this many colliders one strip is cheapest: a sweep this short is not worth splitting.
+constexpr std::size_t kStripEntries = 1024;
+
+// What a placed collider can form a trigger overlap with: one needs a trigger and a body, so
+// statics never meet statics, nor solids solids.
+enum SweepKind : std::uint8_t { BodyTrigger, StaticTrigger, BodyPart, StaticSolid };
+constexpr std::uint8_t kMeets[4] = {
+    (1u << BodyTrigger) | (1u << StaticTrigger) | (1u << BodyPart) | (1u << StaticSolid),
+    (1u << BodyTrigger) | (1u << BodyPart),
+    (1u << BodyTrigger) | (1u << StaticTrigger),
+    (1u << BodyTrigger),
+};
+
+}  // namespace
+
+OverlapPass::OverlapPass(const PhysicsWorld& world) : world_(world) {
+    // Room for the first overlaps, so that a quiet scene never allocates for them.
+    found_.reserve(64);
+}
+
+Bounds OverlapPass::PaddedBounds(const WorldShape& shape) {
+    const Bounds b = shape.Aabb();
+    return {b.min - Vec3(kBoundsSlack), b.max + Vec3(kBoundsSlack)};
+}
+
+void OverlapPass::Insert(Collider& c) {
+    if (c.placement_ == Collider::Placement::InBody) {
+        c.sweepKind_ = BodyPart;
+    } else if (c.placedTrigger_) {
+        c.sweepKind_ = c.body_ != nullptr ? BodyTrigger : StaticTrigger;
+    } else {
+        c.sweepKind_ = StaticSolid;
+    }
+    c.bounds_ = PaddedBounds(c.worldShape_);
+    // Its place in the order is found at the next sweep.
+    c.sweepSlot_ = static_cast<std::uint32_t>(sweep_.size());
+    sweep_.push_back(Entry{0, 0, 0, 0, 0, 0, &c, static_cast<std::uint8_t>(c.sweepKind_)});
+}
+
+void OverlapPass::Remove(Collider& c) {
+    if (c.sweepKind_ < 0) return;
+    sweep_[c.sweepSlot_].collider = nullptr;
+    sweepHoles_ = true;
+    c.sweepKind_ = -1;
+}
+
+std::vector<TriggerOverlap>& OverlapPass::Run() {
+    found_.clear();
+    exactTests_ = 0;
+    Sweep();
+    std::sort(found_.begin(), found_.end(),
+              [](const TriggerOverlap& l, const TriggerOverlap& r) { return l.key < r.key; });
+    return found_;
+}
+
+void OverlapPass::ConsiderPair(Collider& x, Collider& y) {
+    if (x.body_ == y.body_) return;  // parts of one body
+    if (!world_.LayersCollide(x.Object().Layer(), y.Object().Layer())) return;
+    // An object on its way out leaves its overlaps now rather than at the end of the frame.
+    if (x.Object().IsDestroying() || y.Object().IsDestroying()) return;
+    ++exactTests_;
+    if (!Overlaps(x.worldShape_, y.worldShape_)) return;
+    TriggerOverlap o;
+    if (x.serial_ < y.serial_) {
+        o.a = &x;
+        o.b = &y;
+    } else {
+        o.a = &y;
+        o.b = &x;
+    }
+    o.key = (static_cast<std::uint64_t>(o.a->serial_) << 32) | o.b->serial_;
+    found_.push_back(o);
+}
+
+// The axis along which the colliders spread the most separates them best. The spread is taken
+// between the 5th and 95th percentiles of a sample of centres: a few far-flung colliders, such
+// as ingredients falling off a flat board, must not make the sweep run along the vertical.
+int OverlapPass::SweepAxis(Vec3& low, Vec3& high) {
+    constexpr std::size_t kSamples = 128;
+    const std::size_t n = sweep_.size();
+    low = Vec3(0.0f);
+    high = Vec3(0.0f);
+    if (n < 2) return sweepAxis_;
+    const std::size_t stride = std::max<std::size_t>(1, n / kSamples);
+    Vec3 spread(0.0f);
+    for (int axis = 0; axis < 3; ++axis) {
+        axisSamples_.clear();
+        for (std::size_t i = 0; i < n; i += stride) {
+            const Bounds& b = sweep_[i].collider->bounds_;
+            axisSamples_.push_back(b.min[axis] + b.max[axis]);
+        }
+        const std::size_t m = axisSamples_.size();
+        const auto lowEnd = axisSamples_.begin() + static_cast<std::ptrdiff_t>(m / 20);
+        const auto highEnd = axisSamples_.begin() + static_cast<std::ptrdiff_t>(m - 1 - m / 20);
+        std::nth_element(axisSamples_.begin(), lowEnd, axisSamples_.end());
+        std::nth_element(lowEnd, highEnd, axisSamples_.end());
+        low[axis] = 0.5f * *lowEnd;
+        high[axis] = 0.5f * *highEnd;
+        spread[axis] = high[axis] - low[axis];
+    }
+    int best = 0;
+    for (int i = 1; i < 3; ++i)
+        if (spread[i] > spread[best]) best = i;
+    return spread[best] > kAxisSwitchGain * spread[sweepAxis_] ? best : sweepAxis_;
+}
+
+// Sweep and prune: the placed colliders sorted by where their bounds start along one axis (the
+// order hardly changes from one step to the next, so an insertion sort keeps it); walking that
+// order, each collider meets those of the kinds it can pair with whose bounds still reach it.
+void OverlapPass::Sweep() {
+    if (sweepHoles_) {
+        sweepHoles_ = false;
+        std::size_t w = 0;
+        for (const Entry& e : sweep_) {
+            if (e.collider == nullptr) continue;
+            e.collider->sweepSlot_ = static_cast<std::uint32_t>(w);
+            sweep_[w++] = e;
+        }
+        sweep_.resize(w);
+    }
+    // Colliders spread out slowly: the axis and strips are chosen again every few steps only.
+    if (axisAge_ == 0 || sweep_.size() > 2 * axisEntries_ || 2 * sweep_.size() < axisEntries_) {
+        axisAge_ = kAxisSteps;
+        axisEntries_ = sweep_.size();
+        axisChoice_ = SweepAxis(axisLow_, axisHigh_);
+    }
+    --axisAge_;
+    const Vec3 low = axisLow_;
+    const Vec3 high = axisHigh_;
+    const int axis = axisChoice_;
+    const bool resort = axis != sweepAxis_;
+    sweepAxis_ = axis;
+    const int a0 = sweepAxis_;
+    const int a1 = (a0 + 1) % 3;
+    const int a2 = (a0 + 2) % 3;
+    for (Entry& e : sweep_) {
+        const Bounds& b = e.collider->bounds_;
+        e.lo = b.min[a0];
+        e.hi = b.max[a0];
+        e.lo1 = b.min[a1];
+        e.hi1 = b.max[a1];
+        e.lo2 = b.min[a2];
+        e.hi2 = b.max[a2];
+    }
+    if (resort) {
+        // A new axis scrambles the order: insertion would be quadratic.
+        std::sort(sweep_.begin(), sweep_.end(),
+                  [](const Entry& l, const Entry& r) { return l.lo < r.lo; });
+        for (std::size_t i = 0; i < sweep_.size(); ++i)
+            sweep_[i].collider->sweepSlot_ = static_cast<std::uint32_t>(i);
+    } else {
+        for (std::size_t i = 1; i < sweep_.size(); ++i) {
+            if (!(sweep_[i].lo < sweep_[i - 1].lo)) continue;
+            const Entry moving = sweep_[i];
+            std::size_t j = i;
+            for (; j > 0 && moving.lo < sweep_[j - 1].lo; --j) {
+                sweep_[j] = sweep_[j - 1];
+                sweep_[j].collider->sweepSlot_ = static_cast<std::uint32_t>(j);
+            }
+            sweep_[j] = moving;
+            moving.collider->sweepSlot_ = static_cast<std::uint32_t>(j);
+        }
+    }
+
+    // Across the sweep the colliders are split into strips along the wider of the other two
+    // axes, so that on a flat board a collider meets only the active colliders of its own
+    // strips, not the whole row it lies in. A pair is offered in the first strip both share.
+    const int across = high[a1] - low[a1] >= high[a2] - low[a2] ? 1 : 2;
+    const float from = low[across == 1 ? a1 : a2];
+    const float width = high[across == 1 ? a1 : a2] - from;
+    const std::size_t strips = width > 0.0f && sweep_.size() >= kStripEntries
+                                   ? std::min<std::size_t>(sweep_.size() / 128, 256)
+                                   : 1;
+    const float perStrip = width > 0.0f ? static_cast<float>(strips) / width : 0.0f;
+    const auto stripOf = [&](float v) {
+        const float s = (v - from) * perStrip;
+        if (!(s > 0.0f)) return std::uint16_t{0};
+        return static_cast<std::uint16_t>(std::min(s, static_cast<float>(strips - 1)));
+    };
+    if (active_.size() < 4 * strips) active_.resize(4 * strips);
+    for (auto& list : active_) list.clear();
+    stripLo_.resize(sweep_.size());
+    std::size_t pairs = 0;
+    // Small worlds have one strip: that sweep skips the strip bookkeeping altogether.
+    const auto sweepStrips = [&](auto striped) {
+        constexpr bool kStriped = decltype(striped)::value;
+        for (std::uint32_t i = 0; i < sweep_.size(); ++i) {
+            const Entry& e = sweep_[i];
+            std::uint16_t s0 = 0;
+            std::uint16_t s1 = 0;
+            if constexpr (kStriped) {
+                s0 = stripOf(across == 1 ? e.lo1 : e.lo2);
+                s1 = stripOf(across == 1 ? e.hi1 : e.hi2);
+                stripLo_[i] = s0;
+            }
+            for (std::uint32_t s = s0; s <= s1; ++s) {
+                for (int kind = 0; kind < 4; ++kind) {
+                    if ((kMeets[e.kind] & (1u << kind)) == 0) continue;
+                    std::vector<std::uint32_t>& list =
+                        active_[4 * s + static_cast<std::size_t>(kind)];
+                    std::size_t kept = 0;
+                    for (const std::uint32_t k : list) {
+                        const Entry& o = sweep_[k];
+                        if (o.hi < e.lo) continue;  // behind the sweep for good
+                        list[kept++] = k;
+                        if constexpr (kStriped) {
+                            if (std::max(s0, stripLo_[k]) != s) continue;  // an earlier strip's
+                        }
+                        ++pairs;
+                        if (o.hi1 < e.lo1 || e.hi1 < o.lo1 || o.hi2 < e.lo2 || e.hi2 < o.lo2)
+                            continue;
+                        ConsiderPair(*e.collider, *o.collider);
+                    }
+                    list.resize(kept);
+                }
+                active_[4 * s + e.kind].push_back(i);
+            }
+        }
+    };
+    if (strips > 1) {
+        sweepStrips(std::true_type{});
+    } else {
+        sweepStrips(std::false_type{});
+    }
+    pairsTested_ = pairs;
+}
+
+}  // namespace engine

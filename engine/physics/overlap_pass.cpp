@@ -42,52 +42,109 @@ Bounds OverlapPass::PaddedBounds(const WorldShape& shape) {
 }
 
 void OverlapPass::Insert(Collider& c) {
+    std::uint8_t kind = StaticSolid;
     if (c.placement_ == Collider::Placement::InBody) {
-        c.sweepKind_ = BodyPart;
+        kind = BodyPart;
     } else if (c.placedTrigger_) {
-        c.sweepKind_ = c.body_ != nullptr ? BodyTrigger : StaticTrigger;
-    } else {
-        c.sweepKind_ = StaticSolid;
+        kind = c.body_ != nullptr ? BodyTrigger : StaticTrigger;
     }
-    c.bounds_ = PaddedBounds(c.worldShape_);
+    std::uint32_t slot = 0;
+    if (freeSlots_.empty()) {
+        slot = static_cast<std::uint32_t>(colliders_.size());
+        colliders_.push_back(nullptr);
+        bounds_.emplace_back();
+        bodies_.push_back(nullptr);
+        layers_.push_back(0);
+        serials_.push_back(0);
+        entryOf_.push_back(0);
+        changed_.push_back(0);
+    } else {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    }
+    colliders_[slot] = &c;
+    bounds_[slot] = PaddedBounds(c.worldShape_);
+    bodies_[slot] = c.body_;
+    layers_[slot] = c.Object().Layer();
+    serials_[slot] = c.serial_;
+    changed_[slot] = 1;
     // Its place in the order is found at the next sweep.
-    c.sweepSlot_ = static_cast<std::uint32_t>(sweep_.size());
-    sweep_.push_back(Entry{0, 0, 0, 0, 0, 0, &c, static_cast<std::uint8_t>(c.sweepKind_)});
+    entryOf_[slot] = static_cast<std::uint32_t>(sweep_.size());
+    sweep_.push_back(Entry{0, 0, 0, 0, 0, 0, slot, kind});
+    c.passSlot_ = slot;
 }
 
 void OverlapPass::Remove(Collider& c) {
-    if (c.sweepKind_ < 0) return;
-    sweep_[c.sweepSlot_].collider = nullptr;
+    const std::uint32_t slot = c.passSlot_;
+    if (slot == kNone) return;
+    sweep_[entryOf_[slot]].slot = kNone;
     sweepHoles_ = true;
-    c.sweepKind_ = -1;
+    colliders_[slot] = nullptr;
+    freeSlots_.push_back(slot);
+    c.passSlot_ = kNone;
 }
 
-std::vector<TriggerOverlap>& OverlapPass::Run() {
+void OverlapPass::Reshaped(const Collider& c, bool changed) {
+    const std::uint32_t slot = c.passSlot_;
+    if (slot == kNone) return;
+    bounds_[slot] = PaddedBounds(c.worldShape_);
+    if (changed) changed_[slot] = 1;
+}
+
+void OverlapPass::Relayered(const Collider& c, int layer) {
+    const std::uint32_t slot = c.passSlot_;
+    if (slot == kNone) return;
+    layers_[slot] = layer;
+    changed_[slot] = 1;
+}
+
+void OverlapPass::RetestAll() {
+    std::fill(changed_.begin(), changed_.end(), std::uint8_t{1});
+}
+
+const std::vector<TriggerOverlap>& OverlapPass::Run() {
     found_.clear();
+    last_.clear();
     exactTests_ = 0;
     Sweep();
-    std::sort(found_.begin(), found_.end(),
-              [](const TriggerOverlap& l, const TriggerOverlap& r) { return l.key < r.key; });
+    std::fill(changed_.begin(), changed_.end(), std::uint8_t{0});
     return found_;
 }
 
-void OverlapPass::ConsiderPair(Collider& x, Collider& y) {
-    if (x.body_ == y.body_) return;  // parts of one body
-    if (!world_.LayersCollide(x.Object().Layer(), y.Object().Layer())) return;
+void OverlapPass::Remember(const std::vector<TriggerOverlap>& overlaps) {
+    remembered_.Reset(overlaps.size());
+    for (std::size_t i = 0; i < overlaps.size(); ++i)
+        if (!overlaps[i].dead) remembered_.Insert(overlaps[i].key, static_cast<std::uint32_t>(i));
+}
+
+void OverlapPass::ConsiderPair(std::uint32_t x, std::uint32_t y) {
+    if (bodies_[x] == bodies_[y]) return;  // parts of one body
+    if (!world_.LayersCollide(layers_[x], layers_[y])) return;
+    Collider& cx = *colliders_[x];
+    Collider& cy = *colliders_[y];
     // An object on its way out leaves its overlaps now rather than at the end of the frame.
-    if (x.Object().IsDestroying() || y.Object().IsDestroying()) return;
-    ++exactTests_;
-    if (!Overlaps(x.worldShape_, y.worldShape_)) return;
+    if (cx.Object().IsDestroying() || cy.Object().IsDestroying()) return;
     TriggerOverlap o;
-    if (x.serial_ < y.serial_) {
-        o.a = &x;
-        o.b = &y;
+    if (serials_[x] < serials_[y]) {
+        o.a = &cx;
+        o.b = &cy;
     } else {
-        o.a = &y;
-        o.b = &x;
+        o.a = &cy;
+        o.b = &cx;
     }
     o.key = (static_cast<std::uint64_t>(o.a->serial_) << 32) | o.b->serial_;
+    std::uint32_t last = kNone;
+    if (changed_[x] != 0 || changed_[y] != 0) {
+        ++exactTests_;
+        if (!Overlaps(cx.worldShape_, cy.worldShape_)) return;
+        last = remembered_.Find(o.key);
+    } else {
+        // Neither shape changed: the pair overlaps now exactly when it did at the last pass.
+        last = remembered_.Find(o.key);
+        if (last == kNone) return;
+    }
     found_.push_back(o);
+    last_.push_back(last);
 }
 
 // The axis along which the colliders spread the most separates them best. The spread is taken
@@ -104,7 +161,7 @@ int OverlapPass::SweepAxis(Vec3& low, Vec3& high) {
     for (int axis = 0; axis < 3; ++axis) {
         axisSamples_.clear();
         for (std::size_t i = 0; i < n; i += stride) {
-            const Bounds& b = sweep_[i].collider->bounds_;
+            const Bounds& b = bounds_[sweep_[i].slot];
             axisSamples_.push_back(b.min[axis] + b.max[axis]);
         }
         const std::size_t m = axisSamples_.size();
@@ -130,8 +187,8 @@ void OverlapPass::Sweep() {
         sweepHoles_ = false;
         std::size_t w = 0;
         for (const Entry& e : sweep_) {
-            if (e.collider == nullptr) continue;
-            e.collider->sweepSlot_ = static_cast<std::uint32_t>(w);
+            if (e.slot == kNone) continue;
+            entryOf_[e.slot] = static_cast<std::uint32_t>(w);
             sweep_[w++] = e;
         }
         sweep_.resize(w);
@@ -152,7 +209,7 @@ void OverlapPass::Sweep() {
     const int a1 = (a0 + 1) % 3;
     const int a2 = (a0 + 2) % 3;
     for (Entry& e : sweep_) {
-        const Bounds& b = e.collider->bounds_;
+        const Bounds& b = bounds_[e.slot];
         e.lo = b.min[a0];
         e.hi = b.max[a0];
         e.lo1 = b.min[a1];
@@ -165,7 +222,7 @@ void OverlapPass::Sweep() {
         std::sort(sweep_.begin(), sweep_.end(),
                   [](const Entry& l, const Entry& r) { return l.lo < r.lo; });
         for (std::size_t i = 0; i < sweep_.size(); ++i)
-            sweep_[i].collider->sweepSlot_ = static_cast<std::uint32_t>(i);
+            entryOf_[sweep_[i].slot] = static_cast<std::uint32_t>(i);
     } else {
         for (std::size_t i = 1; i < sweep_.size(); ++i) {
             if (!(sweep_[i].lo < sweep_[i - 1].lo)) continue;
@@ -173,10 +230,10 @@ void OverlapPass::Sweep() {
             std::size_t j = i;
             for (; j > 0 && moving.lo < sweep_[j - 1].lo; --j) {
                 sweep_[j] = sweep_[j - 1];
-                sweep_[j].collider->sweepSlot_ = static_cast<std::uint32_t>(j);
+                entryOf_[sweep_[j].slot] = static_cast<std::uint32_t>(j);
             }
             sweep_[j] = moving;
-            moving.collider->sweepSlot_ = static_cast<std::uint32_t>(j);
+            entryOf_[moving.slot] = static_cast<std::uint32_t>(j);
         }
     }
 
@@ -227,7 +284,7 @@ void OverlapPass::Sweep() {
                         ++pairs;
                         if (o.hi1 < e.lo1 || e.hi1 < o.lo1 || o.hi2 < e.lo2 || e.hi2 < o.lo2)
                             continue;
-                        ConsiderPair(*e.collider, *o.collider);
+                        ConsiderPair(e.slot, o.slot);
                     }
                     list.resize(kept);
                 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/math/math.h"
+#include "engine/physics/pair_table.h"
 
 #include <cstdint>
 #include <vector>
@@ -25,33 +26,46 @@ struct TriggerOverlap {
 // The trigger overlaps among the placed colliders, by sweep and prune over their bounds: the
 // colliders kept in order along the axis of widest spread, split across into strips in big
 // worlds; only pairs that can report (a trigger and a body, on layers that collide) reach the
-// exact shape test.
+// exact shape test, and a pair neither of whose shapes changed since the last pass keeps the
+// result it had then. What the sweep reads is kept here, by the collider's slot, so that it
+// never has to go through a collider or its object.
 class OverlapPass {
 public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
     explicit OverlapPass(const PhysicsWorld& world);
 
     // The bounds the sweep compares for a shape: a little larger, so that shapes that only
     // touch are always offered to the exact test.
     static Bounds PaddedBounds(const WorldShape& shape);
 
-    // A placed collider joins the sweep with its current bounds (its kind follows from how it
+    // A placed collider joins the sweep with its current shape (its kind follows from how it
     // is placed); a removed one leaves it.
     void Insert(Collider& collider);
     void Remove(Collider& collider);
+    // The collider's shape was worked out again; `changed` when it differs from before.
+    void Reshaped(const Collider& collider, bool changed);
+    // Its object moved to another layer.
+    void Relayered(const Collider& collider, int layer);
+    // Which layers meet changed: every pair is tested again.
+    void RetestAll();
 
-    // Every pair that overlaps now, sorted by key.
-    std::vector<TriggerOverlap>& Run();
-    std::vector<TriggerOverlap>& Found() { return found_; }
+    // Every pair that overlaps now, in no particular order; for each, Last() gives its index
+    // in the list last handed to Remember (kNone if it was not in it).
+    const std::vector<TriggerOverlap>& Run();
+    const std::vector<std::uint32_t>& Last() const { return last_; }
+    // The current overlaps, which the next pass compares with.
+    void Remember(const std::vector<TriggerOverlap>& overlaps);
 
     std::size_t Entries() const { return sweep_.size(); }
     std::size_t PairsTested() const { return pairsTested_; }
     std::size_t ExactTests() const { return exactTests_; }
 
-    // Every collider in the sweep, in no particular order.
+    // Every collider in the sweep with its bounds, in no particular order.
     template <typename F>
     void ForEachPlaced(F&& f) const {
         for (const Entry& e : sweep_)
-            if (e.collider != nullptr) f(*e.collider);
+            if (e.slot != kNone) f(*colliders_[e.slot], bounds_[e.slot]);
     }
 
 private:
@@ -63,16 +77,26 @@ private:
         float hi1;
         float lo2;
         float hi2;
-        Collider* collider;
+        std::uint32_t slot;
         std::uint8_t kind;
     };
-
     void Sweep();
     int SweepAxis(Vec3& low, Vec3& high);
-    void ConsiderPair(Collider& x, Collider& y);
+    void ConsiderPair(std::uint32_t x, std::uint32_t y);
 
     const PhysicsWorld& world_;
     std::vector<TriggerOverlap> found_;
+    std::vector<std::uint32_t> last_;  // beside found_
+    PairTable remembered_;             // keys of the overlaps handed to Remember
+    // By slot: the collider and what the pass compares of it.
+    std::vector<Collider*> colliders_;
+    std::vector<Bounds> bounds_;
+    std::vector<const void*> bodies_;  // pairs within one body never report
+    std::vector<int> layers_;
+    std::vector<std::uint32_t> serials_;
+    std::vector<std::uint32_t> entryOf_;  // in sweep_, as last known
+    std::vector<std::uint8_t> changed_;   // shape or layer changed since the last pass
+    std::vector<std::uint32_t> freeSlots_;
     // Placed colliders, by the low end of their bounds on an axis; an entry whose collider was
     // removed is closed at the next sweep.
     std::vector<Entry> sweep_;

@@ -12,6 +12,7 @@
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 
@@ -40,6 +41,19 @@ int ChildIndex(const btCompoundShape& compound, const btCollisionShape* shape) {
     for (int i = 0; i < compound.getNumChildShapes(); ++i)
         if (compound.getChildShape(i) == shape) return i;
     return -1;
+}
+
+// Shapes equal to the bit: the overlap pass keeps the last result of pairs of such shapes.
+bool SameBits(const Vec3& a, const Vec3& b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+}
+bool SameBits(const WorldShape& a, const WorldShape& b) {
+    return a.kind == b.kind && SameBits(a.center, b.center) && SameBits(a.axes[0], b.axes[0]) &&
+           SameBits(a.axes[1], b.axes[1]) && SameBits(a.axes[2], b.axes[2]) &&
+           SameBits(a.halfExtents, b.halfExtents) &&
+           std::bit_cast<std::uint32_t>(a.radius) == std::bit_cast<std::uint32_t>(b.radius);
 }
 
 bool Near(const Vec3& a, const Vec3& b) {
@@ -121,7 +135,8 @@ PhysicsWorld::PhysicsWorld()
     world_->setForceUpdateAllAabbs(false);
     layerMatrix_.fill(0xFFFFFFFFu);
     // Room for the first leaves and overlaps, so that a quiet scene never allocates for them.
-    overlaps_.reserve(64);
+    for (auto* list : {&overlaps_, &next_}) list->reserve(64);
+    for (auto* list : {&matched_, &entering_}) list->reserve(64);
     for (auto* list : {&leaves_, &stepLeaves_}) list->reserve(64);
     events_.reserve(64);
     scratch_.reserve(16);
@@ -179,6 +194,7 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
         layerMatrix_[static_cast<std::size_t>(a)] &= ~bitB;
         layerMatrix_[static_cast<std::size_t>(b)] &= ~bitA;
     }
+    overlapPass_.RetestAll();
     // Contacts found under the old rule must not linger.
     CompactLists();
     for (RigidBody* body : bodies_) CleanContacts(*body->body_);
@@ -512,7 +528,9 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     }
     if (place || moved || c.geometryDirty_) {
         const WorldPose pose = WorldPose::Of(c.GetTransform());
-        c.worldShape_ = c.ShapeAt(pose);
+        const WorldShape shape = c.ShapeAt(pose);
+        const bool reshaped = !SameBits(shape, c.worldShape_);
+        c.worldShape_ = shape;
         const bool resized = RefreshShape(c, c.worldShape_);
         if (place) {
             Place(c, pose);
@@ -532,7 +550,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
             c.object_->setWorldTransform(ToBt(c.worldShape_.center, pose.rotation));
             world_->updateSingleAabb(c.object_.get());
         }
-        c.bounds_ = OverlapPass::PaddedBounds(c.worldShape_);
+        overlapPass_.Reshaped(c, reshaped);
         c.syncedStamp_ = stamp;
         c.geometryDirty_ = false;
     }
@@ -541,6 +559,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         if (c.placement_ == Collider::Placement::Standalone && !c.trigger_)
             CleanContacts(*c.object_);
         c.syncedLayer_ = layer;
+        overlapPass_.Relayered(c, layer);
     }
 }
 
@@ -664,8 +683,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
     const float reach = std::min(maxDistance, kMaxRayLength);
     const Ray unit{ray.origin, ray.direction / length};
     RayQuery query(unit, reach, layerMask, hitTriggers);
-    overlapPass_.ForEachPlaced([&](Collider& c) {
-        if (RayMeetsBounds(unit, reach, c.bounds_)) query.Consider(c);
+    overlapPass_.ForEachPlaced([&](Collider& c, const Bounds& bounds) {
+        if (RayMeetsBounds(unit, reach, bounds)) query.Consider(c);
     });
     if (query.best == nullptr) return std::nullopt;
     RaycastHit hit;

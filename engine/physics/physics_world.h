@@ -195,6 +195,11 @@ private:
     std::size_t colliderCount_ = 0;
     bool listHoles_ = false;
     std::vector<Overlap> overlaps_;  // current trigger overlaps, sorted by key
+    // Scratch of the overlap update: the next overlaps, the pair found again for each current
+    // one, the pairs found that enter.
+    std::vector<Overlap> next_;
+    std::vector<std::uint32_t> matched_;
+    std::vector<std::uint32_t> entering_;
     std::vector<Event> events_;
     std::vector<Leave> leaves_;      // owed leaves
     std::uint32_t leavesEpoch_ = 1;  // grows whenever leaves_ is compacted

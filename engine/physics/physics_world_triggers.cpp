@@ -11,34 +11,55 @@
 
 namespace engine {
 
+// The pairs found now against those of the last step, in key order: pairs found again stay,
+// the others enter; the last step's pairs not found again leave.
 void PhysicsWorld::UpdateOverlaps() {
-    std::vector<Overlap>& found = overlapPass_.Run();
+    const std::vector<Overlap>& found = overlapPass_.Run();
+    const std::vector<std::uint32_t>& last = overlapPass_.Last();
     counters_.entries = overlapPass_.Entries();
     counters_.pairsTested = overlapPass_.PairsTested();
     counters_.exactTests = overlapPass_.ExactTests();
 
-    // Compare with the overlaps of the last step, both sorted by key.
+    matched_.assign(overlaps_.size(), OverlapPass::kNone);
+    entering_.clear();
+    for (std::uint32_t f = 0; f < found.size(); ++f) {
+        const std::uint32_t l = last[f];
+        if (l != OverlapPass::kNone && !overlaps_[l].dead) {
+            matched_[l] = f;
+        } else {
+            entering_.push_back(f);
+        }
+    }
+    // Usually few: the rest keep the order of the last step.
+    std::sort(entering_.begin(), entering_.end(),
+              [&found](std::uint32_t l, std::uint32_t r) { return found[l].key < found[r].key; });
+
     events_.clear();
     stepLeaves_.clear();
+    next_.clear();
     std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < overlaps_.size() || j < found.size()) {
+    std::size_t e = 0;
+    while (i < overlaps_.size() || e < entering_.size()) {
         if (i < overlaps_.size() && overlaps_[i].dead) {
             ++i;
             continue;
         }
-        if (j >= found.size() || (i < overlaps_.size() && overlaps_[i].key < found[j].key)) {
-            stepLeaves_.push_back(LeaveOf(overlaps_[i++]));
-        } else if (i >= overlaps_.size() || found[j].key < overlaps_[i].key) {
-            events_.push_back(Event{Phase::Enter, j++});
-        } else {
-            found[j].announcedA = overlaps_[i].announcedA;
-            found[j].announcedB = overlaps_[i].announcedB;
-            events_.push_back(Event{Phase::Stay, j++});
+        if (e >= entering_.size() ||
+            (i < overlaps_.size() && overlaps_[i].key < found[entering_[e]].key)) {
+            if (matched_[i] == OverlapPass::kNone) {
+                stepLeaves_.push_back(LeaveOf(overlaps_[i]));
+            } else {
+                next_.push_back(overlaps_[i]);
+                events_.push_back(Event{Phase::Stay, next_.size() - 1});
+            }
             ++i;
+        } else {
+            next_.push_back(found[entering_[e++]]);
+            events_.push_back(Event{Phase::Enter, next_.size() - 1});
         }
     }
-    std::swap(overlaps_, found);
+    std::swap(overlaps_, next_);
+    overlapPass_.Remember(overlaps_);
     byLaterValid_ = false;
 }
 

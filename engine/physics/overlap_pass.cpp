@@ -29,6 +29,11 @@ constexpr std::uint8_t kMeets[4] = {
     (1u << BodyTrigger),
 };
 
+// A layer as the sweep keeps it: those outside 0..31, which meet every layer, as 32.
+std::uint8_t LayerByte(int layer) {
+    return layer >= 0 && layer < 32 ? static_cast<std::uint8_t>(layer) : std::uint8_t{32};
+}
+
 }  // namespace
 
 OverlapPass::OverlapPass(const PhysicsWorld& world) : world_(world) {
@@ -54,7 +59,6 @@ void OverlapPass::Insert(Collider& c) {
         colliders_.push_back(nullptr);
         bounds_.emplace_back();
         bodies_.push_back(nullptr);
-        layers_.push_back(0);
         serials_.push_back(0);
         entryOf_.push_back(0);
         changed_.push_back(0);
@@ -65,12 +69,11 @@ void OverlapPass::Insert(Collider& c) {
     colliders_[slot] = &c;
     bounds_[slot] = PaddedBounds(c.worldShape_);
     bodies_[slot] = c.body_;
-    layers_[slot] = c.Object().Layer();
     serials_[slot] = c.serial_;
     changed_[slot] = 1;
     // Its place in the order is found at the next sweep.
     entryOf_[slot] = static_cast<std::uint32_t>(sweep_.size());
-    sweep_.push_back(Entry{0, 0, 0, 0, 0, 0, slot, kind});
+    sweep_.push_back(Entry{0, 0, 0, 0, 0, 0, slot, kind, LayerByte(c.Object().Layer())});
     c.passSlot_ = slot;
 }
 
@@ -94,7 +97,7 @@ void OverlapPass::Reshaped(const Collider& c, bool changed) {
 void OverlapPass::Relayered(const Collider& c, int layer) {
     const std::uint32_t slot = c.passSlot_;
     if (slot == kNone) return;
-    layers_[slot] = layer;
+    sweep_[entryOf_[slot]].layer = LayerByte(layer);
     changed_[slot] = 1;
 }
 
@@ -119,30 +122,26 @@ void OverlapPass::Remember(const std::vector<TriggerOverlap>& overlaps) {
 
 void OverlapPass::ConsiderPair(std::uint32_t x, std::uint32_t y) {
     if (bodies_[x] == bodies_[y]) return;  // parts of one body
-    if (!world_.LayersCollide(layers_[x], layers_[y])) return;
-    Collider& cx = *colliders_[x];
-    Collider& cy = *colliders_[y];
-    // An object on its way out leaves its overlaps now rather than at the end of the frame.
-    if (cx.Object().IsDestroying() || cy.Object().IsDestroying()) return;
-    TriggerOverlap o;
-    if (serials_[x] < serials_[y]) {
-        o.a = &cx;
-        o.b = &cy;
-    } else {
-        o.a = &cy;
-        o.b = &cx;
-    }
-    o.key = (static_cast<std::uint64_t>(o.a->serial_) << 32) | o.b->serial_;
+    const bool xFirst = serials_[x] < serials_[y];
+    const std::uint32_t a = xFirst ? x : y;
+    const std::uint32_t b = xFirst ? y : x;
+    const std::uint64_t key = (static_cast<std::uint64_t>(serials_[a]) << 32) | serials_[b];
     std::uint32_t last = kNone;
     if (changed_[x] != 0 || changed_[y] != 0) {
         ++exactTests_;
-        if (!Overlaps(cx.worldShape_, cy.worldShape_)) return;
-        last = remembered_.Find(o.key);
+        if (!Overlaps(colliders_[x]->worldShape_, colliders_[y]->worldShape_)) return;
+        last = remembered_.Find(key);
     } else {
         // Neither shape changed: the pair overlaps now exactly when it did at the last pass.
-        last = remembered_.Find(o.key);
+        last = remembered_.Find(key);
         if (last == kNone) return;
     }
+    // An object on its way out leaves its overlaps now rather than at the end of the frame.
+    if (colliders_[x]->Object().IsDestroying() || colliders_[y]->Object().IsDestroying()) return;
+    TriggerOverlap o;
+    o.a = colliders_[a];
+    o.b = colliders_[b];
+    o.key = key;
     found_.push_back(o);
     last_.push_back(last);
 }
@@ -284,6 +283,7 @@ void OverlapPass::Sweep() {
                         ++pairs;
                         if (o.hi1 < e.lo1 || e.hi1 < o.lo1 || o.hi2 < e.lo2 || e.hi2 < o.lo2)
                             continue;
+                        if (!world_.LayersCollide(e.layer, o.layer)) continue;
                         ConsiderPair(e.slot, o.slot);
                     }
                     list.resize(kept);

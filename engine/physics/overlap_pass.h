@@ -79,6 +79,7 @@ private:
         float hi2;
         std::uint32_t slot;
         std::uint8_t kind;
+        std::uint8_t layer;  // of its object (32 for one outside 0..31)
     };
     void Sweep();
     int SweepAxis(Vec3& low, Vec3& high);
@@ -92,7 +93,6 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Bounds> bounds_;
     std::vector<const void*> bodies_;  // pairs within one body never report
-    std::vector<int> layers_;
     std::vector<std::uint32_t> serials_;
     std::vector<std::uint32_t> entryOf_;  // in sweep_, as last known
     std::vector<std::uint8_t> changed_;   // shape or layer changed since the last pass

@@ -6,8 +6,9 @@
 
 namespace engine {
 
-// Pair keys (never 0) to indices, by open addressing in one array that keeps its capacity when
-// refilled, so that steady use allocates nothing.
+// Pair keys to indices, by open addressing in one array that keeps its capacity when refilled,
+// so that steady use allocates nothing. Emptying it only moves on its generation: a slot of an
+// older generation is free.
 class PairTable {
 public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
@@ -17,12 +18,14 @@ public:
         std::size_t capacity = 16;
         while (capacity < 2 * count) capacity *= 2;
         if (capacity > slots_.size()) {
-            slots_.resize(capacity);
+            slots_.assign(capacity, Slot{});
+            generation_ = 0;
             shift_ = 64;
             for (std::size_t c = capacity; c > 1; c /= 2) --shift_;
         }
-        if (count_ > 0) {
+        if (++generation_ == 0) {
             for (Slot& s : slots_) s = Slot{};
+            generation_ = 1;
         }
         count_ = 0;
     }
@@ -30,16 +33,17 @@ public:
     // Each key at most once, at most `count` keys since the last Reset.
     void Insert(std::uint64_t key, std::uint32_t index) {
         std::size_t i = Home(key);
-        while (slots_[i].key != 0) i = (i + 1) & (slots_.size() - 1);
-        slots_[i] = Slot{key, index};
+        while (slots_[i].generation == generation_) i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = Slot{key, index, generation_};
         ++count_;
     }
 
     std::uint32_t Find(std::uint64_t key) const {
         if (count_ == 0) return kNone;
         for (std::size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
-            if (slots_[i].key == key) return slots_[i].index;
-            if (slots_[i].key == 0) return kNone;
+            const Slot& s = slots_[i];
+            if (s.generation != generation_) return kNone;
+            if (s.key == key) return s.index;
         }
     }
 
@@ -47,6 +51,7 @@ private:
     struct Slot {
         std::uint64_t key = 0;
         std::uint32_t index = kNone;
+        std::uint32_t generation = 0;
     };
 
     std::size_t Home(std::uint64_t key) const {
@@ -54,6 +59,7 @@ private:
     }
 
     std::vector<Slot> slots_;
+    std::uint32_t generation_ = 0;
     int shift_ = 64;
     std::size_t count_ = 0;
 };

@@ -200,11 +200,6 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
     for (RigidBody* body : bodies_) CleanContacts(*body->body_);
 }
 
-bool PhysicsWorld::LayersCollide(int a, int b) const {
-    if (!ValidLayer(a) || !ValidLayer(b)) return true;
-    return ((layerMatrix_[static_cast<std::size_t>(a)] >> static_cast<unsigned>(b)) & 1u) != 0;
-}
-
 bool PhysicsWorld::LayersCollideObjects(const btCollisionObject& a,
                                         const btCollisionObject& b) const {
     return LayersCollide(LayerOf(a), LayerOf(b));

@@ -87,7 +87,13 @@ public:
     // Whether colliders on layers a and b touch at all (solid contacts and triggers). Solid
     // contacts of a body use the layer of the body's object. Every pair collides by default.
     void SetLayerCollision(int a, int b, bool collide);
-    bool LayersCollide(int a, int b) const;
+    bool LayersCollide(int a, int b) const {
+        // Layers outside 0..31 meet every layer.
+        const auto ua = static_cast<unsigned>(a);
+        const auto ub = static_cast<unsigned>(b);
+        if (ua >= 32u || ub >= 32u) return true;
+        return ((layerMatrix_[ua] >> ub) & 1u) != 0;
+    }
 
     // The nearest collider the ray enters within maxDistance whose object's layer is in
     // layerMask. Triggers count only with hitTriggers; a ray that starts inside a collider does

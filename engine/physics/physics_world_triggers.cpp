@@ -20,6 +20,17 @@ void PhysicsWorld::UpdateOverlaps() {
     counters_.pairsTested = overlapPass_.PairsTested();
     counters_.exactTests = overlapPass_.ExactTests();
 
+    events_.clear();
+    stepLeaves_.clear();
+    // Mostly every pair found again and no other: the list stays as it is, and every pair stays.
+    bool same = found.size() == overlaps_.size();
+    for (std::size_t f = 0; same && f < found.size(); ++f)
+        same = last[f] != OverlapPass::kNone && !overlaps_[last[f]].dead;
+    if (same) {
+        for (std::size_t i = 0; i < overlaps_.size(); ++i) events_.push_back(Event{Phase::Stay, i});
+        return;
+    }
+
     matched_.assign(overlaps_.size(), OverlapPass::kNone);
     entering_.clear();
     for (std::uint32_t f = 0; f < found.size(); ++f) {
@@ -34,8 +45,6 @@ void PhysicsWorld::UpdateOverlaps() {
     std::sort(entering_.begin(), entering_.end(),
               [&found](std::uint32_t l, std::uint32_t r) { return found[l].key < found[r].key; });
 
-    events_.clear();
-    stepLeaves_.clear();
     next_.clear();
     std::size_t i = 0;
     std::size_t e = 0;

@@ -39,6 +39,8 @@ std::uint8_t LayerByte(int layer) {
 OverlapPass::OverlapPass(const PhysicsWorld& world) : world_(world) {
     // Room for the first overlaps, so that a quiet scene never allocates for them.
     found_.reserve(64);
+    last_.reserve(64);
+    remembered_.Reset(0);
 }
 
 Bounds OverlapPass::PaddedBounds(const WorldShape& shape) {

@@ -75,7 +75,7 @@ void OverlapPass::Insert(Collider& c) {
     changed_[slot] = 1;
     // Its place in the order is found at the next sweep.
     entryOf_[slot] = static_cast<std::uint32_t>(sweep_.size());
-    sweep_.push_back(Entry{0, 0, 0, 0, 0, 0, slot, kind, LayerByte(c.Object().Layer())});
+    sweep_.push_back(Entry{0, 0, 0, 0, 0, 0, slot, kind, LayerByte(c.Object().Layer()), 1});
     c.passSlot_ = slot;
 }
 
@@ -107,11 +107,23 @@ void OverlapPass::RetestAll() {
     std::fill(changed_.begin(), changed_.end(), std::uint8_t{1});
 }
 
-const std::vector<TriggerOverlap>& OverlapPass::Run() {
+const std::vector<TriggerOverlap>& OverlapPass::Run(const std::vector<TriggerOverlap>& current) {
     found_.clear();
     last_.clear();
     exactTests_ = 0;
     Sweep();
+    // The sweep only offers pairs with a side that changed: a pair of two colliders that did not
+    // change overlaps now exactly when it did at the last pass.
+    for (std::uint32_t i = 0; i < current.size(); ++i) {
+        const TriggerOverlap& o = current[i];
+        if (o.dead) continue;
+        const std::uint32_t a = o.a->passSlot_;
+        const std::uint32_t b = o.b->passSlot_;
+        if (a == kNone || b == kNone || changed_[a] != 0 || changed_[b] != 0) continue;
+        if (o.a->Object().IsDestroying() || o.b->Object().IsDestroying()) continue;
+        found_.push_back(TriggerOverlap{o.a, o.b, o.key});
+        last_.push_back(i);
+    }
     std::fill(changed_.begin(), changed_.end(), std::uint8_t{0});
     return found_;
 }
@@ -128,24 +140,12 @@ void OverlapPass::ConsiderPair(std::uint32_t x, std::uint32_t y) {
     const std::uint32_t a = xFirst ? x : y;
     const std::uint32_t b = xFirst ? y : x;
     const std::uint64_t key = (static_cast<std::uint64_t>(serials_[a]) << 32) | serials_[b];
-    std::uint32_t last = kNone;
-    if (changed_[x] != 0 || changed_[y] != 0) {
-        ++exactTests_;
-        if (!Overlaps(colliders_[x]->worldShape_, colliders_[y]->worldShape_)) return;
-        last = remembered_.Find(key);
-    } else {
-        // Neither shape changed: the pair overlaps now exactly when it did at the last pass.
-        last = remembered_.Find(key);
-        if (last == kNone) return;
-    }
+    ++exactTests_;
+    if (!Overlaps(colliders_[x]->worldShape_, colliders_[y]->worldShape_)) return;
     // An object on its way out leaves its overlaps now rather than at the end of the frame.
     if (colliders_[x]->Object().IsDestroying() || colliders_[y]->Object().IsDestroying()) return;
-    TriggerOverlap o;
-    o.a = colliders_[a];
-    o.b = colliders_[b];
-    o.key = key;
-    found_.push_back(o);
-    last_.push_back(last);
+    found_.push_back(TriggerOverlap{colliders_[a], colliders_[b], key});
+    last_.push_back(remembered_.Find(key));
 }
 
 // The axis along which the colliders spread the most separates them best. The spread is taken
@@ -210,6 +210,7 @@ void OverlapPass::Sweep() {
     const int a1 = (a0 + 1) % 3;
     const int a2 = (a0 + 2) % 3;
     for (Entry& e : sweep_) {
+        e.changed = changed_[e.slot];
         const Bounds& b = bounds_[e.slot];
         e.lo = b.min[a0];
         e.hi = b.max[a0];
@@ -253,7 +254,7 @@ void OverlapPass::Sweep() {
         if (!(s > 0.0f)) return std::uint16_t{0};
         return static_cast<std::uint16_t>(std::min(s, static_cast<float>(strips - 1)));
     };
-    if (active_.size() < 4 * strips) active_.resize(4 * strips);
+    if (active_.size() < 8 * strips) active_.resize(8 * strips);
     for (auto& list : active_) list.clear();
     stripLo_.resize(sweep_.size());
     std::size_t pairs = 0;
@@ -270,10 +271,14 @@ void OverlapPass::Sweep() {
                 stripLo_[i] = s0;
             }
             for (std::uint32_t s = s0; s <= s1; ++s) {
-                for (int kind = 0; kind < 4; ++kind) {
+                // Lists by strip, kind and whether the collider changed: one that did not change
+                // meets only those that did.
+                const std::size_t step = e.changed != 0 ? 1 : 2;
+                for (std::size_t at = 8 * s + (e.changed != 0 ? 0 : 1); at < 8 * s + 8;
+                     at += step) {
+                    const std::size_t kind = (at - 8 * s) / 2;
                     if ((kMeets[e.kind] & (1u << kind)) == 0) continue;
-                    std::vector<std::uint32_t>& list =
-                        active_[4 * s + static_cast<std::size_t>(kind)];
+                    std::vector<std::uint32_t>& list = active_[at];
                     std::size_t kept = 0;
                     for (const std::uint32_t k : list) {
                         const Entry& o = sweep_[k];
@@ -290,7 +295,7 @@ void OverlapPass::Sweep() {
                     }
                     list.resize(kept);
                 }
-                active_[4 * s + e.kind].push_back(i);
+                active_[8 * s + 2 * e.kind + (e.changed != 0 ? 1 : 0)].push_back(i);
             }
         }
     };

@@ -51,8 +51,9 @@ public:
     void RetestAll();
 
     // Every pair that overlaps now, in no particular order; for each, Last() gives its index
-    // in the list last handed to Remember (kNone if it was not in it).
-    const std::vector<TriggerOverlap>& Run();
+    // in the list last handed to Remember (kNone if it was not in it). `current` is that list
+    // as it is now (pairs with a side that left the world since are dead).
+    const std::vector<TriggerOverlap>& Run(const std::vector<TriggerOverlap>& current);
     const std::vector<std::uint32_t>& Last() const { return last_; }
     // The current overlaps, which the next pass compares with.
     void Remember(const std::vector<TriggerOverlap>& overlaps);
@@ -79,7 +80,8 @@ private:
         float hi2;
         std::uint32_t slot;
         std::uint8_t kind;
-        std::uint8_t layer;  // of its object (32 for one outside 0..31)
+        std::uint8_t layer;    // of its object (32 for one outside 0..31)
+        std::uint8_t changed;  // its shape or layer changed since the last pass
     };
     void Sweep();
     int SweepAxis(Vec3& low, Vec3& high);
@@ -102,7 +104,7 @@ private:
     std::vector<Entry> sweep_;
     bool sweepHoles_ = false;
     // Scratch of the sweep: the colliders whose bounds still reach it, by strip across the
-    // sweep and kind (index strip * 4 + kind).
+    // sweep, kind and change (index strip * 8 + kind * 2 + changed).
     std::vector<std::vector<std::uint32_t>> active_;
     std::vector<std::uint16_t> stripLo_;  // scratch: the first strip of each entry
     int sweepAxis_ = 0;

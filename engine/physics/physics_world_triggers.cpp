@@ -14,7 +14,7 @@ namespace engine {
 // The pairs found now against those of the last step, in key order: pairs found again stay,
 // the others enter; the last step's pairs not found again leave.
 void PhysicsWorld::UpdateOverlaps() {
-    const std::vector<Overlap>& found = overlapPass_.Run();
+    const std::vector<Overlap>& found = overlapPass_.Run(overlaps_);
     const std::vector<std::uint32_t>& last = overlapPass_.Last();
     counters_.entries = overlapPass_.Entries();
     counters_.pairsTested = overlapPass_.PairsTested();

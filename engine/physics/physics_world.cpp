@@ -482,7 +482,7 @@ void PhysicsWorld::SyncBody(RigidBody& b) {
     const Transform& t = b.GetTransform();
     const std::uint64_t stamp = t.ChangeStamp();
     if (stamp != b.syncedStamp_) {
-        const WorldPose world = WorldPose::Of(t);
+        const WorldPose world = WorldPose::Of(t, stamp);
         const btTransform pose = ToBt(world.position, world.rotation);
         btRigidBody& rb = *b.body_;
         rb.setWorldTransform(pose);
@@ -522,7 +522,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         place = true;
     }
     if (place || moved || c.geometryDirty_) {
-        const WorldPose pose = WorldPose::Of(c.GetTransform());
+        const WorldPose pose = WorldPose::Of(c.GetTransform(), stamp);
         const WorldShape shape = c.ShapeAt(pose);
         const bool reshaped = !SameBits(shape, c.worldShape_);
         c.worldShape_ = shape;

@@ -26,9 +26,9 @@ struct TriggerOverlap {
 // The trigger overlaps among the placed colliders, by sweep and prune over their bounds: the
 // colliders kept in order along the axis of widest spread, split across into strips in big
 // worlds; only pairs that can report (a trigger and a body, on layers that collide) reach the
-// exact shape test, and a pair neither of whose shapes changed since the last pass keeps the
-// result it had then. What the sweep reads is kept here, by the collider's slot, so that it
-// never has to go through a collider or its object.
+// exact shape test. Only pairs with a collider that changed since the last pass are swept: the
+// others overlap exactly when they did then. What the sweep reads is kept here, by the
+// collider's slot, so that it never has to go through a collider or its object.
 class OverlapPass {
 public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;

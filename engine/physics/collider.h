@@ -51,6 +51,7 @@ protected:
     float radius_ = 0.5f;  // sphere
 
 private:
+    friend class OverlapPass;
     friend class PhysicsWorld;
     friend class RigidBody;
 
@@ -68,8 +69,6 @@ private:
     PhysicsWorld* world_ = nullptr;
     RigidBody* body_ = nullptr;  // resolved attachment
     Placement placement_ = Placement::None;
-    Bounds bounds_;          // around worldShape_, a little larger
-    int sweepKind_ = -1;     // in the world's overlap sweep while placed
     WorldShape worldShape_;  // exact shape, refreshed with the transform
     Vec3 bodyOffset_{0.0f};  // placement inside `body_`
     Quat bodyRotation_ = QuatIdentity();
@@ -80,8 +79,8 @@ private:
     // life is told apart from its next one.
     std::uint32_t life_ = 0;
     int syncedLayer_ = -1;
-    std::uint32_t listSlot_ = 0;   // in the world's list of colliders
-    std::uint32_t sweepSlot_ = 0;  // in the overlap sweep, as last known
+    std::uint32_t listSlot_ = 0;            // in the world's list of colliders
+    std::uint32_t passSlot_ = 0xFFFFFFFFu;  // in the world's overlap pass while placed
     // The latest owed leave it is a side of, the head of a chain through the leaves; valid while
     // owedEpoch_ is the world's current one.
     std::uint32_t owedHead_ = 0;

@@ -1,19 +1,20 @@
 #include "engine/physics/physics_world.h"
 
-#include "engine/core/callback_dispatch.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/glide.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/simulation.h"
 
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
-#include <type_traits>
 
 namespace engine {
 
@@ -25,18 +26,6 @@ namespace {
 constexpr float kBoxMargin = 0.04f;
 // Placements of a collider inside its body closer than this count as unchanged.
 constexpr float kPlacementTolerance = 1e-6f;
-// The bounds the overlap sweep compares are a little larger than the shapes, so that shapes that
-// only touch are always offered to the exact test.
-constexpr float kBoundsSlack = 1e-3f;
-// The sweep changes its axis only for a clearly better one: a change costs a full re-sort.
-constexpr float kAxisSwitchGain = 1.5f;
-constexpr int kAxisSteps = 16;
-// Below this many colliders one strip is cheapest: a sweep this short is not worth splitting.
-constexpr std::size_t kStripEntries = 1024;
-
-bool Eligible(const GameObject& o) {
-    return o.ActiveInHierarchy() && !o.IsDestroying();
-}
 
 bool ValidLayer(int layer) {
     return layer >= 0 && layer < 32;
@@ -52,6 +41,19 @@ int ChildIndex(const btCompoundShape& compound, const btCollisionShape* shape) {
     for (int i = 0; i < compound.getNumChildShapes(); ++i)
         if (compound.getChildShape(i) == shape) return i;
     return -1;
+}
+
+// Shapes equal to the bit: the overlap pass keeps the last result of pairs of such shapes.
+bool SameBits(const Vec3& a, const Vec3& b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+}
+bool SameBits(const WorldShape& a, const WorldShape& b) {
+    return a.kind == b.kind && SameBits(a.center, b.center) && SameBits(a.axes[0], b.axes[0]) &&
+           SameBits(a.axes[1], b.axes[1]) && SameBits(a.axes[2], b.axes[2]) &&
+           SameBits(a.halfExtents, b.halfExtents) &&
+           std::bit_cast<std::uint32_t>(a.radius) == std::bit_cast<std::uint32_t>(b.radius);
 }
 
 bool Near(const Vec3& a, const Vec3& b) {
@@ -96,21 +98,6 @@ int LayerOf(const btCollisionObject& o) {
     return static_cast<const Collider*>(p)->Object().Layer();
 }
 
-Bounds PaddedBounds(const WorldShape& shape) {
-    const Bounds b = shape.Aabb();
-    return {b.min - Vec3(kBoundsSlack), b.max + Vec3(kBoundsSlack)};
-}
-
-// What a placed collider can form a trigger overlap with: one needs a trigger and a body, so
-// statics never meet statics, nor solids solids.
-enum SweepKind : std::uint8_t { BodyTrigger, StaticTrigger, BodyPart, StaticSolid };
-constexpr std::uint8_t kMeets[4] = {
-    (1u << BodyTrigger) | (1u << StaticTrigger) | (1u << BodyPart) | (1u << StaticSolid),
-    (1u << BodyTrigger) | (1u << BodyPart),
-    (1u << BodyTrigger) | (1u << StaticTrigger),
-    (1u << BodyTrigger),
-};
-
 // Entering a box (unit ray) within maxDistance; a bounds test ahead of the exact one.
 bool RayMeetsBounds(const Ray& ray, float maxDistance, const Bounds& b) {
     float t0 = 0.0f;
@@ -134,60 +121,6 @@ bool RayMeetsBounds(const Ray& ray, float maxDistance, const Bounds& b) {
 
 }  // namespace
 
-// A placed collider in the overlap sweep: its bounds along the sweep axis, then the other two.
-struct PhysicsWorld::SweepEntry {
-    float lo;
-    float hi;
-    float lo1;
-    float hi1;
-    float lo2;
-    float hi2;
-    Collider* collider;
-    std::uint8_t kind;
-};
-
-// The step without work that no body of ours needs.
-class PhysicsWorld::Simulation final : public btDiscreteDynamicsWorld {
-public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-
-protected:
-    void updateAabbs() override {
-        for (int i = 0; i < m_collisionObjects.size(); ++i) {
-            btCollisionObject* o = m_collisionObjects[i];
-            if (!o->isActive()) continue;
-            // A body without solid colliders pairs with nothing: its bounds are never read.
-            const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-            if (proxy != nullptr && proxy->m_collisionFilterMask == 0) continue;
-            updateSingleAabb(o);
-        }
-    }
-
-    // No body of ours sweeps ahead (none has a motion threshold for continuous collision), so
-    // the predicted motion the base step works out here would only be thrown away.
-    void createPredictiveContacts(btScalar) override {
-        releasePredictiveContacts();
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
-            m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
-    }
-};
-
-// Skips contact generation for pairs on layers that must not touch.
-class PhysicsWorld::Dispatcher final : public btCollisionDispatcher {
-public:
-    Dispatcher(btCollisionConfiguration* configuration, const PhysicsWorld& world)
-        : btCollisionDispatcher(configuration), world_(world) {}
-
-    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        if (!a->hasContactResponse() || !b->hasContactResponse()) return false;
-        if (!world_.LayersCollideObjects(*a, *b)) return false;
-        return btCollisionDispatcher::needsCollision(a, b);
-    }
-
-private:
-    const PhysicsWorld& world_;
-};
-
 PhysicsWorld::PhysicsWorld()
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       sphereBox_(std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>()),
@@ -202,7 +135,8 @@ PhysicsWorld::PhysicsWorld()
     world_->setForceUpdateAllAabbs(false);
     layerMatrix_.fill(0xFFFFFFFFu);
     // Room for the first leaves and overlaps, so that a quiet scene never allocates for them.
-    for (auto* list : {&found_, &overlaps_}) list->reserve(64);
+    for (auto* list : {&overlaps_, &next_}) list->reserve(64);
+    for (auto* list : {&matched_, &entering_}) list->reserve(64);
     for (auto* list : {&leaves_, &stepLeaves_}) list->reserve(64);
     events_.reserve(64);
     scratch_.reserve(16);
@@ -260,14 +194,10 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
         layerMatrix_[static_cast<std::size_t>(a)] &= ~bitB;
         layerMatrix_[static_cast<std::size_t>(b)] &= ~bitA;
     }
+    overlapPass_.RetestAll();
     // Contacts found under the old rule must not linger.
     CompactLists();
     for (RigidBody* body : bodies_) CleanContacts(*body->body_);
-}
-
-bool PhysicsWorld::LayersCollide(int a, int b) const {
-    if (!ValidLayer(a) || !ValidLayer(b)) return true;
-    return ((layerMatrix_[static_cast<std::size_t>(a)] >> static_cast<unsigned>(b)) & 1u) != 0;
 }
 
 bool PhysicsWorld::LayersCollideObjects(const btCollisionObject& a,
@@ -278,6 +208,10 @@ bool PhysicsWorld::LayersCollideObjects(const btCollisionObject& a,
 std::size_t PhysicsWorld::OverlapCount() const {
     return static_cast<std::size_t>(std::count_if(overlaps_.begin(), overlaps_.end(),
                                                   [](const Overlap& o) { return !o.dead; }));
+}
+
+bool PhysicsWorld::Eligible(const GameObject& o) {
+    return o.ActiveInHierarchy() && !o.IsDestroying();
 }
 
 // ---- registration ----------------------------------------------------------------------------
@@ -346,37 +280,6 @@ void PhysicsWorld::Unregister(RigidBody& b) {
     b.syncedLayer_ = -1;
 }
 
-// Overlaps a leaving collider was part of end now; those already announced owe a leave. Found
-// in key order without a walk over every overlap: those where it is the earlier-registered side
-// form one run of overlaps_; those where it is the later one come from an index by that side.
-void PhysicsWorld::EndOverlapsOf(Collider& c) {
-    const std::uint64_t serial = c.serial_;
-    auto end = [this](Overlap& o) {
-        if (o.dead) return;
-        o.dead = true;
-        if (o.announcedA || o.announcedB) Owe(LeaveOf(o));
-    };
-    if (!byLaterValid_) {
-        byLater_.resize(overlaps_.size());
-        for (std::uint32_t i = 0; i < byLater_.size(); ++i) byLater_[i] = i;
-        std::sort(byLater_.begin(), byLater_.end(), [this](std::uint32_t l, std::uint32_t r) {
-            const std::uint64_t kl = overlaps_[l].key;
-            const std::uint64_t kr = overlaps_[r].key;
-            return (kl << 32 | kl >> 32) < (kr << 32 | kr >> 32);
-        });
-        byLaterValid_ = true;
-    }
-    // Its earlier partners all have smaller serials, so these keys come first.
-    auto later = std::lower_bound(
-        byLater_.begin(), byLater_.end(), serial,
-        [this](std::uint32_t i, std::uint64_t s) { return (overlaps_[i].key & 0xFFFFFFFFu) < s; });
-    for (; later != byLater_.end() && (overlaps_[*later].key & 0xFFFFFFFFu) == serial; ++later)
-        end(overlaps_[*later]);
-    auto first = std::lower_bound(overlaps_.begin(), overlaps_.end(), serial << 32,
-                                  [](const Overlap& o, std::uint64_t k) { return o.key < k; });
-    for (; first != overlaps_.end() && (first->key >> 32) == serial; ++first) end(*first);
-}
-
 void PhysicsWorld::CompactLists() {
     if (!listHoles_) return;
     listHoles_ = false;
@@ -440,46 +343,6 @@ void PhysicsWorld::BodySettingsChanged(RigidBody& b) {
         world_->removeRigidBody(b.body_.get());
         b.parked_ = true;
     }
-}
-
-// Bullet's step for a dynamic body that touches nothing, done the same way on the same numbers
-// (the step's own functions where Bullet has them), so that the body moves bit for bit as it
-// would in Bullet's world: damping, the solver's (empty) velocity update, the move, and falling
-// asleep after a while below the sleeping speeds.
-void PhysicsWorld::Glide(RigidBody& b, float dt) {
-    btRigidBody& rb = *b.body_;
-    if (rb.isActive()) rb.applyGravity();
-    rb.applyDamping(dt);
-    // (Bullet predicts the move here too, for interpolation and continuous collision, neither of
-    // which such a body has.)
-    // A body alone is an island of its own: it sleeps once it wants to.
-    const int state = rb.getActivationState();
-    if (state != ACTIVE_TAG && state != DISABLE_DEACTIVATION)
-        rb.setActivationState(ISLAND_SLEEPING);
-    if (rb.getActivationState() != ISLAND_SLEEPING) {
-        const btVector3 none(0, 0, 0);
-        const btVector3 push = rb.getTotalForce() * rb.getInvMass() * dt;
-        const btVector3 turn = rb.getTotalTorque() * rb.getInvInertiaTensorWorld() * dt;
-        rb.setLinearVelocity((rb.getLinearVelocity() + none) + push);
-        rb.setAngularVelocity((rb.getAngularVelocity() + none) + turn);
-    }
-    rb.setHitFraction(1.0f);
-    if (rb.isActive()) {
-        btTransform predicted;
-        rb.predictIntegratedTransform(dt, predicted);
-        rb.proceedToTransform(predicted);
-    }
-    rb.updateDeactivation(dt);
-    if (rb.wantsSleeping()) {
-        if (rb.getActivationState() == ACTIVE_TAG) rb.setActivationState(WANTS_DEACTIVATION);
-        if (rb.getActivationState() == ISLAND_SLEEPING) {
-            rb.setAngularVelocity(btVector3(0, 0, 0));
-            rb.setLinearVelocity(btVector3(0, 0, 0));
-        }
-    } else if (rb.getActivationState() != DISABLE_DEACTIVATION) {
-        rb.setActivationState(ACTIVE_TAG);
-    }
-    rb.clearForces();
 }
 
 void PhysicsWorld::RemoveBodyFromSimulation(RigidBody& b) {
@@ -547,7 +410,7 @@ void PhysicsWorld::Place(Collider& c, const WorldPose& pose) {
     }
     c.placedTrigger_ = c.trigger_;
     c.syncedLayer_ = c.Object().Layer();
-    Insert(c);
+    overlapPass_.Insert(c);
 }
 
 void PhysicsWorld::Unplace(Collider& c) {
@@ -565,29 +428,8 @@ void PhysicsWorld::Unplace(Collider& c) {
             if (c.body_ != nullptr) EraseValue(c.body_->colliders_, &c);
             break;
     }
-    Remove(c);
+    overlapPass_.Remove(c);
     c.placement_ = Collider::Placement::None;
-}
-
-void PhysicsWorld::Insert(Collider& c) {
-    if (c.placement_ == Collider::Placement::InBody) {
-        c.sweepKind_ = BodyPart;
-    } else if (c.placedTrigger_) {
-        c.sweepKind_ = c.body_ != nullptr ? BodyTrigger : StaticTrigger;
-    } else {
-        c.sweepKind_ = StaticSolid;
-    }
-    c.bounds_ = PaddedBounds(c.worldShape_);
-    // Its place in the order is found at the next sweep.
-    c.sweepSlot_ = static_cast<std::uint32_t>(sweep_.size());
-    sweep_.push_back(SweepEntry{0, 0, 0, 0, 0, 0, &c, static_cast<std::uint8_t>(c.sweepKind_)});
-}
-
-void PhysicsWorld::Remove(Collider& c) {
-    if (c.sweepKind_ < 0) return;
-    sweep_[c.sweepSlot_].collider = nullptr;
-    sweepHoles_ = true;
-    c.sweepKind_ = -1;
 }
 
 bool PhysicsWorld::RefreshShape(Collider& c, const WorldShape& shape) {
@@ -640,7 +482,7 @@ void PhysicsWorld::SyncBody(RigidBody& b) {
     const Transform& t = b.GetTransform();
     const std::uint64_t stamp = t.ChangeStamp();
     if (stamp != b.syncedStamp_) {
-        const WorldPose world = WorldPose::Of(t);
+        const WorldPose world = WorldPose::Of(t, stamp);
         const btTransform pose = ToBt(world.position, world.rotation);
         btRigidBody& rb = *b.body_;
         rb.setWorldTransform(pose);
@@ -680,8 +522,10 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         place = true;
     }
     if (place || moved || c.geometryDirty_) {
-        const WorldPose pose = WorldPose::Of(c.GetTransform());
-        c.worldShape_ = c.ShapeAt(pose);
+        const WorldPose pose = WorldPose::Of(c.GetTransform(), stamp);
+        const WorldShape shape = c.ShapeAt(pose);
+        const bool reshaped = !SameBits(shape, c.worldShape_);
+        c.worldShape_ = shape;
         const bool resized = RefreshShape(c, c.worldShape_);
         if (place) {
             Place(c, pose);
@@ -701,7 +545,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
             c.object_->setWorldTransform(ToBt(c.worldShape_.center, pose.rotation));
             world_->updateSingleAabb(c.object_.get());
         }
-        c.bounds_ = PaddedBounds(c.worldShape_);
+        overlapPass_.Reshaped(c, reshaped);
         c.syncedStamp_ = stamp;
         c.geometryDirty_ = false;
     }
@@ -710,6 +554,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         if (c.placement_ == Collider::Placement::Standalone && !c.trigger_)
             CleanContacts(*c.object_);
         c.syncedLayer_ = layer;
+        overlapPass_.Relayered(c, layer);
     }
 }
 
@@ -757,7 +602,7 @@ void PhysicsWorld::PhysicsStage(float fixedDelta) {
 
     world_->stepSimulation(fixedDelta, 0);
     for (RigidBody* b : bodies_)
-        if (b->parked_ && !b->kinematic_) Glide(*b, fixedDelta);
+        if (b->parked_ && !b->kinematic_) Glide(*b->body_, fixedDelta);
     clock.Lap(profile_.simulateUs);
     WriteBack();
     clock.Lap(profile_.writeBackUs);
@@ -793,359 +638,6 @@ void PhysicsWorld::WriteBack() {
         b->syncedStamp_ = b->GetTransform().ChangeStamp();
         if (b->solid_) world_->updateSingleAabb(b->body_.get());
     }
-}
-
-void PhysicsWorld::ConsiderPair(Collider& x, Collider& y) {
-    if (x.body_ == y.body_) return;  // parts of one body
-    if (!LayersCollide(x.Object().Layer(), y.Object().Layer())) return;
-    // An object on its way out leaves its overlaps now rather than at the end of the frame.
-    if (x.Object().IsDestroying() || y.Object().IsDestroying()) return;
-    ++counters_.exactTests;
-    if (!Overlaps(x.worldShape_, y.worldShape_)) return;
-    Overlap o;
-    if (x.serial_ < y.serial_) {
-        o.a = &x;
-        o.b = &y;
-    } else {
-        o.a = &y;
-        o.b = &x;
-    }
-    o.key = (static_cast<std::uint64_t>(o.a->serial_) << 32) | o.b->serial_;
-    found_.push_back(o);
-}
-
-// The axis along which the colliders spread the most separates them best. The spread is taken
-// between the 5th and 95th percentiles of a sample of centres: a few far-flung colliders, such
-// as ingredients falling off a flat board, must not make the sweep run along the vertical.
-int PhysicsWorld::SweepAxis(Vec3& low, Vec3& high) {
-    constexpr std::size_t kSamples = 128;
-    const std::size_t n = sweep_.size();
-    low = Vec3(0.0f);
-    high = Vec3(0.0f);
-    if (n < 2) return sweepAxis_;
-    const std::size_t stride = std::max<std::size_t>(1, n / kSamples);
-    Vec3 spread(0.0f);
-    for (int axis = 0; axis < 3; ++axis) {
-        axisSamples_.clear();
-        for (std::size_t i = 0; i < n; i += stride) {
-            const Bounds& b = sweep_[i].collider->bounds_;
-            axisSamples_.push_back(b.min[axis] + b.max[axis]);
-        }
-        const std::size_t m = axisSamples_.size();
-        const auto lowEnd = axisSamples_.begin() + static_cast<std::ptrdiff_t>(m / 20);
-        const auto highEnd = axisSamples_.begin() + static_cast<std::ptrdiff_t>(m - 1 - m / 20);
-        std::nth_element(axisSamples_.begin(), lowEnd, axisSamples_.end());
-        std::nth_element(lowEnd, highEnd, axisSamples_.end());
-        low[axis] = 0.5f * *lowEnd;
-        high[axis] = 0.5f * *highEnd;
-        spread[axis] = high[axis] - low[axis];
-    }
-    int best = 0;
-    for (int i = 1; i < 3; ++i)
-        if (spread[i] > spread[best]) best = i;
-    return spread[best] > kAxisSwitchGain * spread[sweepAxis_] ? best : sweepAxis_;
-}
-
-// Sweep and prune: the placed colliders sorted by where their bounds start along one axis (the
-// order hardly changes from one step to the next, so an insertion sort keeps it); walking that
-// order, each collider meets those of the kinds it can pair with whose bounds still reach it.
-void PhysicsWorld::Sweep() {
-    if (sweepHoles_) {
-        sweepHoles_ = false;
-        std::size_t w = 0;
-        for (const SweepEntry& e : sweep_) {
-            if (e.collider == nullptr) continue;
-            e.collider->sweepSlot_ = static_cast<std::uint32_t>(w);
-            sweep_[w++] = e;
-        }
-        sweep_.resize(w);
-    }
-    // Colliders spread out slowly: the axis and strips are chosen again every few steps only.
-    if (axisAge_ == 0 || sweep_.size() > 2 * axisEntries_ || 2 * sweep_.size() < axisEntries_) {
-        axisAge_ = kAxisSteps;
-        axisEntries_ = sweep_.size();
-        axisChoice_ = SweepAxis(axisLow_, axisHigh_);
-    }
-    --axisAge_;
-    const Vec3 low = axisLow_;
-    const Vec3 high = axisHigh_;
-    const int axis = axisChoice_;
-    const bool resort = axis != sweepAxis_;
-    sweepAxis_ = axis;
-    const int a0 = sweepAxis_;
-    const int a1 = (a0 + 1) % 3;
-    const int a2 = (a0 + 2) % 3;
-    for (SweepEntry& e : sweep_) {
-        const Bounds& b = e.collider->bounds_;
-        e.lo = b.min[a0];
-        e.hi = b.max[a0];
-        e.lo1 = b.min[a1];
-        e.hi1 = b.max[a1];
-        e.lo2 = b.min[a2];
-        e.hi2 = b.max[a2];
-    }
-    if (resort) {
-        // A new axis scrambles the order: insertion would be quadratic.
-        std::sort(sweep_.begin(), sweep_.end(),
-                  [](const SweepEntry& l, const SweepEntry& r) { return l.lo < r.lo; });
-        for (std::size_t i = 0; i < sweep_.size(); ++i)
-            sweep_[i].collider->sweepSlot_ = static_cast<std::uint32_t>(i);
-    } else {
-        for (std::size_t i = 1; i < sweep_.size(); ++i) {
-            if (!(sweep_[i].lo < sweep_[i - 1].lo)) continue;
-            const SweepEntry moving = sweep_[i];
-            std::size_t j = i;
-            for (; j > 0 && moving.lo < sweep_[j - 1].lo; --j) {
-                sweep_[j] = sweep_[j - 1];
-                sweep_[j].collider->sweepSlot_ = static_cast<std::uint32_t>(j);
-            }
-            sweep_[j] = moving;
-            moving.collider->sweepSlot_ = static_cast<std::uint32_t>(j);
-        }
-    }
-
-    // Across the sweep the colliders are split into strips along the wider of the other two
-    // axes, so that on a flat board a collider meets only the active colliders of its own
-    // strips, not the whole row it lies in. A pair is offered in the first strip both share.
-    const int across = high[a1] - low[a1] >= high[a2] - low[a2] ? 1 : 2;
-    const float from = low[across == 1 ? a1 : a2];
-    const float width = high[across == 1 ? a1 : a2] - from;
-    const std::size_t strips = width > 0.0f && sweep_.size() >= kStripEntries
-                                   ? std::min<std::size_t>(sweep_.size() / 128, 256)
-                                   : 1;
-    const float perStrip = width > 0.0f ? static_cast<float>(strips) / width : 0.0f;
-    const auto stripOf = [&](float v) {
-        const float s = (v - from) * perStrip;
-        if (!(s > 0.0f)) return std::uint16_t{0};
-        return static_cast<std::uint16_t>(std::min(s, static_cast<float>(strips - 1)));
-    };
-    if (active_.size() < 4 * strips) active_.resize(4 * strips);
-    for (auto& list : active_) list.clear();
-    stripLo_.resize(sweep_.size());
-    std::size_t pairs = 0;
-    // Small worlds have one strip: that sweep skips the strip bookkeeping altogether.
-    const auto sweepStrips = [&](auto striped) {
-        constexpr bool kStriped = decltype(striped)::value;
-        for (std::uint32_t i = 0; i < sweep_.size(); ++i) {
-            const SweepEntry& e = sweep_[i];
-            std::uint16_t s0 = 0;
-            std::uint16_t s1 = 0;
-            if constexpr (kStriped) {
-                s0 = stripOf(across == 1 ? e.lo1 : e.lo2);
-                s1 = stripOf(across == 1 ? e.hi1 : e.hi2);
-                stripLo_[i] = s0;
-            }
-            for (std::uint32_t s = s0; s <= s1; ++s) {
-                for (int kind = 0; kind < 4; ++kind) {
-                    if ((kMeets[e.kind] & (1u << kind)) == 0) continue;
-                    std::vector<std::uint32_t>& list =
-                        active_[4 * s + static_cast<std::size_t>(kind)];
-                    std::size_t kept = 0;
-                    for (const std::uint32_t k : list) {
-                        const SweepEntry& o = sweep_[k];
-                        if (o.hi < e.lo) continue;  // behind the sweep for good
-                        list[kept++] = k;
-                        if constexpr (kStriped) {
-                            if (std::max(s0, stripLo_[k]) != s) continue;  // an earlier strip's
-                        }
-                        ++pairs;
-                        if (o.hi1 < e.lo1 || e.hi1 < o.lo1 || o.hi2 < e.lo2 || e.hi2 < o.lo2)
-                            continue;
-                        ConsiderPair(*e.collider, *o.collider);
-                    }
-                    list.resize(kept);
-                }
-                active_[4 * s + e.kind].push_back(i);
-            }
-        }
-    };
-    if (strips > 1) {
-        sweepStrips(std::true_type{});
-    } else {
-        sweepStrips(std::false_type{});
-    }
-    counters_.entries = sweep_.size();
-    counters_.pairsTested = pairs;
-}
-
-void PhysicsWorld::UpdateOverlaps() {
-    found_.clear();
-    counters_.exactTests = 0;
-    Sweep();
-    std::sort(found_.begin(), found_.end(),
-              [](const Overlap& l, const Overlap& r) { return l.key < r.key; });
-
-    // Compare with the overlaps of the last step, both sorted by key.
-    events_.clear();
-    stepLeaves_.clear();
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < overlaps_.size() || j < found_.size()) {
-        if (i < overlaps_.size() && overlaps_[i].dead) {
-            ++i;
-            continue;
-        }
-        if (j >= found_.size() || (i < overlaps_.size() && overlaps_[i].key < found_[j].key)) {
-            stepLeaves_.push_back(LeaveOf(overlaps_[i++]));
-        } else if (i >= overlaps_.size() || found_[j].key < overlaps_[i].key) {
-            events_.push_back(Event{Phase::Enter, j++});
-        } else {
-            found_[j].announcedA = overlaps_[i].announcedA;
-            found_[j].announcedB = overlaps_[i].announcedB;
-            events_.push_back(Event{Phase::Stay, j++});
-            ++i;
-        }
-    }
-    std::swap(overlaps_, found_);
-    byLaterValid_ = false;
-}
-
-// ---- trigger callbacks -----------------------------------------------------------------------
-
-void PhysicsWorld::DeliverEvents() {
-    ++delivering_;
-    for (std::size_t i = 0; i < stepLeaves_.size(); ++i) DeliverLeave(stepLeaves_[i]);
-    stepLeaves_.clear();
-    for (const Event& e : events_) {
-        for (int side = 0; side < 2; ++side) {
-            if (overlaps_[e.index].dead) break;
-            Overlap& o = overlaps_[e.index];
-            if (e.phase == Phase::Enter) (side == 0 ? o.announcedA : o.announcedB) = true;
-            Collider& receiver = side == 0 ? *o.a : *o.b;
-            Collider& other = side == 0 ? *o.b : *o.a;
-            GameObject& object = receiver.Object();
-            if (e.phase == Phase::Enter ? !CallbackDispatch::HearsTriggerEnter(object)
-                                        : !CallbackDispatch::HearsTriggerStay(object))
-                continue;
-            // While the overlap is current both colliders are registered, so both are alive.
-            for (std::size_t k = 0; k < object.Components().size(); ++k) {
-                if (overlaps_[e.index].dead || !Eligible(object)) break;
-                Component& comp = *object.Components()[k];
-                if (!comp.IsActiveAndEnabled()) continue;
-                if (e.phase == Phase::Enter) {
-                    CallbackDispatch::TriggerEnter(comp, other);
-                } else {
-                    CallbackDispatch::TriggerStay(comp, other);
-                }
-            }
-        }
-    }
-    events_.clear();
-    --delivering_;
-}
-
-PhysicsWorld::Leave PhysicsWorld::LeaveOf(const Overlap& o) {
-    Leave leave{Ref<Collider>(o.a), Ref<Collider>(o.b), o.announcedA, o.announcedB, false};
-    leave.lifeA = o.a->life_;
-    leave.lifeB = o.b->life_;
-    return leave;
-}
-
-bool PhysicsWorld::SameLives(const Leave& leave) {
-    const Collider* a = leave.a.Get();
-    const Collider* b = leave.b.Get();
-    return a != nullptr && b != nullptr && a->life_ == leave.lifeA && b->life_ == leave.lifeB;
-}
-
-void PhysicsWorld::DeliverLeave(Leave& leave) {
-    for (int side = 0; side < 2; ++side) {
-        if (!(side == 0 ? leave.toA : leave.toB)) continue;
-        // A pooled object taken again, or a collider switched off and on, is not told about the
-        // life it had before; nor is anyone told about that life as if it were the new one.
-        if (!SameLives(leave)) return;
-        GameObject& object = (side == 0 ? leave.a : leave.b)->Object();
-        if (!CallbackDispatch::HearsTriggerLeave(object)) continue;
-        for (std::size_t k = 0;; ++k) {
-            // A callback may have destroyed either collider, or given either a new life.
-            if (!SameLives(leave) || !Eligible(object)) break;
-            Collider* a = leave.a.Get();
-            Collider* b = leave.b.Get();
-            if (k >= object.Components().size()) break;
-            Component& comp = *object.Components()[k];
-            if (comp.IsActiveAndEnabled())
-                CallbackDispatch::TriggerLeave(comp, side == 0 ? *b : *a);
-        }
-    }
-}
-
-void PhysicsWorld::Owe(const Leave& leave) {
-    leaves_.push_back(leave);
-    LinkLeave(static_cast<std::uint32_t>(leaves_.size() - 1));
-}
-
-// Puts a leave at the head of the chains of both its colliders (those still alive).
-void PhysicsWorld::LinkLeave(std::uint32_t index) {
-    Leave& leave = leaves_[index];
-    for (int side = 0; side < 2; ++side) {
-        Collider* c = (side == 0 ? leave.a : leave.b).Get();
-        std::uint32_t& next = side == 0 ? leave.nextA : leave.nextB;
-        next = kNoLeave;
-        if (c == nullptr) continue;
-        owedObjects_.Insert(&c->Object());
-        if (c->owedEpoch_ == leavesEpoch_) next = c->owedHead_;
-        c->owedHead_ = index;
-        c->owedEpoch_ = leavesEpoch_;
-    }
-}
-
-void PhysicsWorld::CompactLeaves() {
-    if (delivering_ > 0) return;
-    ++leavesEpoch_;
-    leavesDone_ = 0;
-    owedObjects_.Clear();
-    leaves_.erase(
-        std::remove_if(leaves_.begin(), leaves_.end(), [](const Leave& l) { return l.done; }),
-        leaves_.end());
-    for (std::uint32_t i = 0; i < leaves_.size(); ++i) LinkLeave(i);
-}
-
-void PhysicsWorld::DeliverLeaves() {
-    ++delivering_;
-    // Index loop: a leave may switch off more colliders and owe more leaves.
-    for (std::size_t i = 0; i < leaves_.size(); ++i) DeliverOwed(i);
-    --delivering_;
-    CompactLeaves();
-}
-
-void PhysicsWorld::DeliverOwed(std::size_t index) {
-    if (leaves_[index].done) return;
-    leaves_[index].done = true;
-    ++leavesDone_;
-    // A copy: callbacks may owe more leaves and move the list.
-    Leave copy = leaves_[index];
-    DeliverLeave(copy);
-}
-
-// The leaves owed to the colliders of one object, in the order they were owed: those owed
-// while they are delivered come after the others.
-void PhysicsWorld::DeliverLeavesOf(const GameObject& object) {
-    ++delivering_;
-    for (;;) {
-        owedScratch_.clear();
-        for (const auto& comp : object.Components()) {
-            const auto* c = dynamic_cast<const Collider*>(comp.get());
-            if (c == nullptr || c->owedEpoch_ != leavesEpoch_) continue;
-            for (std::uint32_t i = c->owedHead_; i != kNoLeave;) {
-                const Leave& leave = leaves_[i];
-                if (!leave.done) owedScratch_.push_back(i);
-                i = leave.a.Get() == c ? leave.nextA : leave.nextB;
-            }
-        }
-        if (owedScratch_.empty()) break;
-        std::sort(owedScratch_.begin(), owedScratch_.end());
-        owedScratch_.erase(std::unique(owedScratch_.begin(), owedScratch_.end()),
-                           owedScratch_.end());
-        for (std::size_t k = 0; k < owedScratch_.size(); ++k) DeliverOwed(owedScratch_[k]);
-    }
-    --delivering_;
-    // Done leaves are dropped once they are the larger part, so that tearing down many objects
-    // does not walk the list again for each.
-    if (2 * leavesDone_ > leaves_.size()) CompactLeaves();
-}
-
-void PhysicsWorld::ObjectDestroying(GameObject& object) {
-    // The other side hears of it now, while the leaving collider still exists.
-    if (leaves_.size() > leavesDone_ && owedObjects_.Contains(&object)) DeliverLeavesOf(object);
 }
 
 // ---- ray casts -------------------------------------------------------------------------------
@@ -1186,9 +678,9 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
     const float reach = std::min(maxDistance, kMaxRayLength);
     const Ray unit{ray.origin, ray.direction / length};
     RayQuery query(unit, reach, layerMask, hitTriggers);
-    for (const SweepEntry& e : sweep_)
-        if (e.collider != nullptr && RayMeetsBounds(unit, reach, e.collider->bounds_))
-            query.Consider(*e.collider);
+    overlapPass_.ForEachPlaced([&](Collider& c, const Bounds& bounds) {
+        if (RayMeetsBounds(unit, reach, bounds)) query.Consider(c);
+    });
     if (query.best == nullptr) return std::nullopt;
     RaycastHit hit;
     hit.collider = Ref<Collider>(query.best);

@@ -5,6 +5,7 @@
 #include "engine/core/scene_system.h"
 #include "engine/math/math.h"
 #include "engine/physics/address_set.h"
+#include "engine/physics/overlap_pass.h"
 #include "engine/physics/world_shape.h"
 
 #include <array>
@@ -86,7 +87,13 @@ public:
     // Whether colliders on layers a and b touch at all (solid contacts and triggers). Solid
     // contacts of a body use the layer of the body's object. Every pair collides by default.
     void SetLayerCollision(int a, int b, bool collide);
-    bool LayersCollide(int a, int b) const;
+    bool LayersCollide(int a, int b) const {
+        // Layers outside 0..31 meet every layer.
+        const auto ua = static_cast<unsigned>(a);
+        const auto ub = static_cast<unsigned>(b);
+        if (ua >= 32u || ub >= 32u) return true;
+        return ((layerMatrix_[ua] >> ub) & 1u) != 0;
+    }
 
     // The nearest collider the ray enters within maxDistance whose object's layer is in
     // layerMask. Triggers count only with hitTriggers; a ray that starts inside a collider does
@@ -118,17 +125,9 @@ private:
     friend class RigidBody;
     class Dispatcher;
     class Simulation;
-    struct SweepEntry;
     struct RayQuery;
 
-    struct Overlap {
-        Collider* a = nullptr;  // registered before b
-        Collider* b = nullptr;
-        std::uint64_t key = 0;
-        bool dead = false;  // one side left the world while the pair was current
-        bool announcedA = false;
-        bool announcedB = false;
-    };
+    using Overlap = TriggerOverlap;
     enum class Phase { Enter, Stay, Leave };
     struct Event {
         Phase phase;
@@ -159,21 +158,17 @@ private:
     void BodyShapeChanged(RigidBody& body);
     void BodySettingsChanged(RigidBody& body);
     static bool Parks(const RigidBody& body);
-    static void Glide(RigidBody& body, float dt);
+    // Takes callbacks: active and not being destroyed.
+    static bool Eligible(const GameObject& object);
 
     void Sync(bool triggers);
     void SyncBody(RigidBody& body);
     void SyncCollider(Collider& collider);
     void Place(Collider& collider, const WorldPose& pose);
     void Unplace(Collider& collider);
-    void Insert(Collider& collider);
-    void Remove(Collider& collider);
-    void Sweep();
-    int SweepAxis(Vec3& low, Vec3& high);
     bool RefreshShape(Collider& collider, const WorldShape& shape);
     void WriteBack();
     void UpdateOverlaps();
-    void ConsiderPair(Collider& x, Collider& y);
     void DeliverEvents();
     void DeliverLeaves();
     void DeliverLeavesOf(const GameObject& object);
@@ -206,7 +201,11 @@ private:
     std::size_t colliderCount_ = 0;
     bool listHoles_ = false;
     std::vector<Overlap> overlaps_;  // current trigger overlaps, sorted by key
-    std::vector<Overlap> found_;     // scratch of the overlap pass
+    // Scratch of the overlap update: the next overlaps, the pair found again for each current
+    // one, the pairs found that enter.
+    std::vector<Overlap> next_;
+    std::vector<std::uint32_t> matched_;
+    std::vector<std::uint32_t> entering_;
     std::vector<Event> events_;
     std::vector<Leave> leaves_;      // owed leaves
     std::uint32_t leavesEpoch_ = 1;  // grows whenever leaves_ is compacted
@@ -218,21 +217,7 @@ private:
     bool byLaterValid_ = false;
     std::vector<Leave> stepLeaves_;  // leaves found by the overlap pass
     std::vector<Collider*> scratch_;
-    // Placed colliders, by the low end of their bounds on an axis; an entry whose collider was
-    // removed is closed at the next sweep.
-    std::vector<SweepEntry> sweep_;
-    bool sweepHoles_ = false;
-    // Scratch of the sweep: the colliders whose bounds still reach it, by strip across the
-    // sweep and kind (index strip * 4 + kind).
-    std::vector<std::vector<std::uint32_t>> active_;
-    std::vector<std::uint16_t> stripLo_;  // scratch: the first strip of each entry
-    int sweepAxis_ = 0;
-    std::vector<float> axisSamples_;  // scratch of the axis choice
-    int axisChoice_ = 0;              // the last choice, with the centres' spread it saw
-    Vec3 axisLow_{0.0f};
-    Vec3 axisHigh_{0.0f};
-    int axisAge_ = 0;
-    std::size_t axisEntries_ = 0;
+    OverlapPass overlapPass_{*this};
     PhysicsProfile profile_;
     PhysicsCounters counters_;
     long long steps_ = 0;

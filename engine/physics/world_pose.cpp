@@ -10,6 +10,10 @@ bool Even(const Vec3& s) {
 }  // namespace
 
 WorldPose WorldPose::Of(const Transform& transform) {
+    return Of(transform, transform.ChangeStamp());
+}
+
+WorldPose WorldPose::Of(const Transform& transform, std::uint64_t stamp) {
     const Transform* parent = transform.Parent();
     if (parent == nullptr) {
         return {transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale(),
@@ -17,7 +21,6 @@ WorldPose WorldPose::Of(const Transform& transform) {
     }
     // The pose of a child is asked for by each of its colliders and its body, and that of a
     // carrier by everything riding it: keep it while nothing up the chain changes.
-    const std::uint64_t stamp = transform.ChangeStamp();
     if (transform.poseValid_ && transform.poseStamp_ == stamp) {
         return {transform.posePosition_, transform.poseRotation_, transform.poseScale_,
                 transform.poseEven_};

@@ -2,6 +2,8 @@
 
 #include "engine/math/math.h"
 
+#include <cstdint>
+
 namespace engine {
 
 class Transform;
@@ -16,6 +18,8 @@ struct WorldPose {
     bool evenScale = true;  // this transform and all above it scale evenly
 
     static WorldPose Of(const Transform& transform);
+    // With the transform's ChangeStamp() already at hand.
+    static WorldPose Of(const Transform& transform, std::uint64_t stamp);
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "physics_scene.h"
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -108,6 +109,97 @@ TEST_F(OverlapPassTest, ReportsExactlyThePairsThatOverlapAtEveryStep) {
         compared += static_cast<int>(expected.size());
     }
     EXPECT_GT(compared, 200) << "the scene should be busy";
+}
+
+// Pairs that keep still are not tested again, yet anything that changes one of them without
+// moving it counts: a layer, the layers that meet, a turn that keeps the same bounds, a size, a
+// centre. Each case starts with or without the overlap and must turn at the step after the change.
+TEST_F(OverlapPassTest, StillPairsAreTestedAgainWhenAnythingButAMoveChangesThem) {
+    constexpr int kApart = 10;  // a layer that does not meet itself
+    constexpr int kSolo = 11;   // a layer only the layer-rule case uses
+    world.SetLayerCollision(engine::layers::Item, engine::layers::Default, false);
+    world.SetLayerCollision(kApart, kApart, false);
+    using Change = std::function<void(engine::GameObject & gate, engine::GameObject & probe)>;
+    struct Case {
+        const char* name;
+        Change setup;
+        Change change;
+        const char* before;
+        const char* after;
+    };
+    const Change nothing = [](engine::GameObject&, engine::GameObject&) {};
+    const std::vector<Case> cases = {
+        {"probe to a layer that does not meet the gate's", nothing,
+         [](engine::GameObject&, engine::GameObject& probe) {
+             probe.SetLayer(engine::layers::Item);
+         },
+         "ES", "ESL"},
+        {"probe back to a layer that meets the gate's",
+         [](engine::GameObject&, engine::GameObject& probe) {
+             probe.SetLayer(engine::layers::Item);
+         },
+         [](engine::GameObject&, engine::GameObject& probe) {
+             probe.SetLayer(engine::layers::Default);
+         },
+         "", "E"},
+        {"their layer stops meeting itself",
+         [](engine::GameObject& gate, engine::GameObject& probe) {
+             gate.SetLayer(kSolo);
+             probe.SetLayer(kSolo);
+         },
+         [&](engine::GameObject&, engine::GameObject&) {
+             world.SetLayerCollision(kSolo, kSolo, false);
+         },
+         "ES", "ESL"},
+        {"their layer starts meeting itself",
+         [](engine::GameObject& gate, engine::GameObject& probe) {
+             gate.SetLayer(kApart);
+             probe.SetLayer(kApart);
+         },
+         [&](engine::GameObject&, engine::GameObject&) {
+             world.SetLayerCollision(kApart, kApart, true);
+         },
+         "", "E"},
+        {"gate turned to its mirror image, same bounds", nothing,
+         [](engine::GameObject& gate, engine::GameObject&) {
+             gate.GetTransform().SetEulerAngles(Vec3(0, -30, 0));
+         },
+         "ES", "ESL"},
+        {"gate made shorter", nothing,
+         [](engine::GameObject& gate, engine::GameObject&) {
+             gate.GetComponent<engine::BoxCollider>()->SetSize(Vec3(1, 1, 0.2f));
+         },
+         "ES", "ESL"},
+        {"probe's sphere moved off its object's origin", nothing,
+         [](engine::GameObject&, engine::GameObject& probe) {
+             probe.GetComponent<engine::SphereCollider>()->SetCenter(Vec3(0, 3, 0));
+         },
+         "ES", "ESL"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const Vec3 at(20.0f * static_cast<float>(i), 0, 0);
+        // A long thin gate turned 30 degrees; the probe lies over one end of it.
+        engine::GameObject& gate = Object("gate" + std::to_string(i), at);
+        gate.GetTransform().SetEulerAngles(Vec3(0, 30, 0));
+        Box(gate, Vec3(4, 1, 0.2f), /*trigger=*/true);
+        engine::GameObject& probe = Object("probe" + std::to_string(i),
+                                           gate.GetTransform().TransformPoint(Vec3(1.5f, 0, 0)));
+        Sphere(probe, 0.1f);
+        Body(probe, /*gravity=*/false, /*kinematic=*/true);
+        auto& log = probe.AddComponent<TriggerLog>();
+        cases[i].setup(gate, probe);
+        scene.Advance(0.1f, 50.0f);
+        ASSERT_EQ(log.Phases(), cases[i].before);
+        EXPECT_EQ(world.Counters().exactTests, 0u) << "nothing moved: nothing to test again";
+
+        cases[i].change(gate, probe);
+        scene.Advance(0.02f, 50.0f);
+        EXPECT_EQ(log.Phases(), cases[i].after);
+        scene.Destroy(gate);
+        scene.Destroy(probe);
+        scene.Advance(0.02f, 50.0f);
+    }
 }
 
 // A kinematic body with no solid collider is moved like any other: it reports the velocity it is

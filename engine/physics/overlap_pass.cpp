@@ -1,0 +1,310 @@
+#include "engine/physics/overlap_pass.h"
+
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/world_shape.h"
+
+#include <algorithm>
+#include <type_traits>
+
+namespace engine {
+
+namespace {
+
+constexpr float kBoundsSlack = 1e-3f;
+// The sweep changes its axis only for a clearly better one: a change costs a full re-sort.
+constexpr float kAxisSwitchGain = 1.5f;
+constexpr int kAxisSteps = 16;
+// Below this many colliders one strip is cheapest: a sweep this short is not worth splitting.
+constexpr std::size_t kStripEntries = 1024;
+
+// What a placed collider can form a trigger overlap with: one needs a trigger and a body, so
+// statics never meet statics, nor solids solids.
+enum SweepKind : std::uint8_t { BodyTrigger, StaticTrigger, BodyPart, StaticSolid };
+constexpr std::uint8_t kMeets[4] = {
+    (1u << BodyTrigger) | (1u << StaticTrigger) | (1u << BodyPart) | (1u << StaticSolid),
+    (1u << BodyTrigger) | (1u << BodyPart),
+    (1u << BodyTrigger) | (1u << StaticTrigger),
+    (1u << BodyTrigger),
+};
+
+// A layer as the sweep keeps it: those outside 0..31, which meet every layer, as 32.
+std::uint8_t LayerByte(int layer) {
+    return layer >= 0 && layer < 32 ? static_cast<std::uint8_t>(layer) : std::uint8_t{32};
+}
+
+}  // namespace
+
+OverlapPass::OverlapPass(const PhysicsWorld& world) : world_(world) {
+    // Room for the first overlaps, so that a quiet scene never allocates for them.
+    found_.reserve(64);
+    last_.reserve(64);
+    remembered_.Reset(0);
+}
+
+Bounds OverlapPass::PaddedBounds(const WorldShape& shape) {
+    const Bounds b = shape.Aabb();
+    return {b.min - Vec3(kBoundsSlack), b.max + Vec3(kBoundsSlack)};
+}
+
+void OverlapPass::Insert(Collider& c) {
+    std::uint8_t kind = StaticSolid;
+    if (c.placement_ == Collider::Placement::InBody) {
+        kind = BodyPart;
+    } else if (c.placedTrigger_) {
+        kind = c.body_ != nullptr ? BodyTrigger : StaticTrigger;
+    }
+    std::uint32_t slot = 0;
+    if (freeSlots_.empty()) {
+        slot = static_cast<std::uint32_t>(colliders_.size());
+        colliders_.push_back(nullptr);
+        bounds_.emplace_back();
+        bodies_.push_back(nullptr);
+        serials_.push_back(0);
+        entryOf_.push_back(0);
+        changed_.push_back(0);
+    } else {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    }
+    colliders_[slot] = &c;
+    bounds_[slot] = PaddedBounds(c.worldShape_);
+    bodies_[slot] = c.body_;
+    serials_[slot] = c.serial_;
+    changed_[slot] = 1;
+    // Its place in the order is found at the next sweep.
+    entryOf_[slot] = static_cast<std::uint32_t>(sweep_.size());
+    sweep_.push_back(Entry{0, 0, 0, 0, 0, 0, slot, kind, LayerByte(c.Object().Layer()), 1});
+    c.passSlot_ = slot;
+}
+
+void OverlapPass::Remove(Collider& c) {
+    const std::uint32_t slot = c.passSlot_;
+    if (slot == kNone) return;
+    sweep_[entryOf_[slot]].slot = kNone;
+    sweepHoles_ = true;
+    colliders_[slot] = nullptr;
+    freeSlots_.push_back(slot);
+    c.passSlot_ = kNone;
+}
+
+void OverlapPass::Reshaped(const Collider& c, bool changed) {
+    const std::uint32_t slot = c.passSlot_;
+    if (slot == kNone) return;
+    bounds_[slot] = PaddedBounds(c.worldShape_);
+    if (changed) changed_[slot] = 1;
+}
+
+void OverlapPass::Relayered(const Collider& c, int layer) {
+    const std::uint32_t slot = c.passSlot_;
+    if (slot == kNone) return;
+    sweep_[entryOf_[slot]].layer = LayerByte(layer);
+    changed_[slot] = 1;
+}
+
+void OverlapPass::RetestAll() {
+    std::fill(changed_.begin(), changed_.end(), std::uint8_t{1});
+}
+
+const std::vector<TriggerOverlap>& OverlapPass::Run(const std::vector<TriggerOverlap>& current) {
+    found_.clear();
+    last_.clear();
+    exactTests_ = 0;
+    Sweep();
+    // The sweep only offers pairs with a side that changed: a pair of two colliders that did not
+    // change overlaps now exactly when it did at the last pass.
+    for (std::uint32_t i = 0; i < current.size(); ++i) {
+        const TriggerOverlap& o = current[i];
+        if (o.dead) continue;
+        const std::uint32_t a = o.a->passSlot_;
+        const std::uint32_t b = o.b->passSlot_;
+        if (a == kNone || b == kNone || changed_[a] != 0 || changed_[b] != 0) continue;
+        if (o.a->Object().IsDestroying() || o.b->Object().IsDestroying()) continue;
+        found_.push_back(TriggerOverlap{o.a, o.b, o.key});
+        last_.push_back(i);
+    }
+    std::fill(changed_.begin(), changed_.end(), std::uint8_t{0});
+    return found_;
+}
+
+void OverlapPass::Remember(const std::vector<TriggerOverlap>& overlaps) {
+    remembered_.Reset(overlaps.size());
+    for (std::size_t i = 0; i < overlaps.size(); ++i)
+        if (!overlaps[i].dead) remembered_.Insert(overlaps[i].key, static_cast<std::uint32_t>(i));
+}
+
+void OverlapPass::ConsiderPair(std::uint32_t x, std::uint32_t y) {
+    if (bodies_[x] == bodies_[y]) return;  // parts of one body
+    const bool xFirst = serials_[x] < serials_[y];
+    const std::uint32_t a = xFirst ? x : y;
+    const std::uint32_t b = xFirst ? y : x;
+    const std::uint64_t key = (static_cast<std::uint64_t>(serials_[a]) << 32) | serials_[b];
+    ++exactTests_;
+    if (!Overlaps(colliders_[x]->worldShape_, colliders_[y]->worldShape_)) return;
+    // An object on its way out leaves its overlaps now rather than at the end of the frame.
+    if (colliders_[x]->Object().IsDestroying() || colliders_[y]->Object().IsDestroying()) return;
+    found_.push_back(TriggerOverlap{colliders_[a], colliders_[b], key});
+    last_.push_back(remembered_.Find(key));
+}
+
+// The axis along which the colliders spread the most separates them best. The spread is taken
+// between the 5th and 95th percentiles of a sample of centres: a few far-flung colliders, such
+// as ingredients falling off a flat board, must not make the sweep run along the vertical.
+int OverlapPass::SweepAxis(Vec3& low, Vec3& high) {
+    constexpr std::size_t kSamples = 128;
+    const std::size_t n = sweep_.size();
+    low = Vec3(0.0f);
+    high = Vec3(0.0f);
+    if (n < 2) return sweepAxis_;
+    const std::size_t stride = std::max<std::size_t>(1, n / kSamples);
+    Vec3 spread(0.0f);
+    for (int axis = 0; axis < 3; ++axis) {
+        axisSamples_.clear();
+        for (std::size_t i = 0; i < n; i += stride) {
+            const Bounds& b = bounds_[sweep_[i].slot];
+            axisSamples_.push_back(b.min[axis] + b.max[axis]);
+        }
+        const std::size_t m = axisSamples_.size();
+        const auto lowEnd = axisSamples_.begin() + static_cast<std::ptrdiff_t>(m / 20);
+        const auto highEnd = axisSamples_.begin() + static_cast<std::ptrdiff_t>(m - 1 - m / 20);
+        std::nth_element(axisSamples_.begin(), lowEnd, axisSamples_.end());
+        std::nth_element(lowEnd, highEnd, axisSamples_.end());
+        low[axis] = 0.5f * *lowEnd;
+        high[axis] = 0.5f * *highEnd;
+        spread[axis] = high[axis] - low[axis];
+    }
+    int best = 0;
+    for (int i = 1; i < 3; ++i)
+        if (spread[i] > spread[best]) best = i;
+    return spread[best] > kAxisSwitchGain * spread[sweepAxis_] ? best : sweepAxis_;
+}
+
+// Sweep and prune: the placed colliders sorted by where their bounds start along one axis (the
+// order hardly changes from one step to the next, so an insertion sort keeps it); walking that
+// order, each collider meets those of the kinds it can pair with whose bounds still reach it.
+void OverlapPass::Sweep() {
+    if (sweepHoles_) {
+        sweepHoles_ = false;
+        std::size_t w = 0;
+        for (const Entry& e : sweep_) {
+            if (e.slot == kNone) continue;
+            entryOf_[e.slot] = static_cast<std::uint32_t>(w);
+            sweep_[w++] = e;
+        }
+        sweep_.resize(w);
+    }
+    // Colliders spread out slowly: the axis and strips are chosen again every few steps only.
+    if (axisAge_ == 0 || sweep_.size() > 2 * axisEntries_ || 2 * sweep_.size() < axisEntries_) {
+        axisAge_ = kAxisSteps;
+        axisEntries_ = sweep_.size();
+        axisChoice_ = SweepAxis(axisLow_, axisHigh_);
+    }
+    --axisAge_;
+    const Vec3 low = axisLow_;
+    const Vec3 high = axisHigh_;
+    const int axis = axisChoice_;
+    const bool resort = axis != sweepAxis_;
+    sweepAxis_ = axis;
+    const int a0 = sweepAxis_;
+    const int a1 = (a0 + 1) % 3;
+    const int a2 = (a0 + 2) % 3;
+    for (Entry& e : sweep_) {
+        e.changed = changed_[e.slot];
+        const Bounds& b = bounds_[e.slot];
+        e.lo = b.min[a0];
+        e.hi = b.max[a0];
+        e.lo1 = b.min[a1];
+        e.hi1 = b.max[a1];
+        e.lo2 = b.min[a2];
+        e.hi2 = b.max[a2];
+    }
+    if (resort) {
+        // A new axis scrambles the order: insertion would be quadratic.
+        std::sort(sweep_.begin(), sweep_.end(),
+                  [](const Entry& l, const Entry& r) { return l.lo < r.lo; });
+        for (std::size_t i = 0; i < sweep_.size(); ++i)
+            entryOf_[sweep_[i].slot] = static_cast<std::uint32_t>(i);
+    } else {
+        for (std::size_t i = 1; i < sweep_.size(); ++i) {
+            if (!(sweep_[i].lo < sweep_[i - 1].lo)) continue;
+            const Entry moving = sweep_[i];
+            std::size_t j = i;
+            for (; j > 0 && moving.lo < sweep_[j - 1].lo; --j) {
+                sweep_[j] = sweep_[j - 1];
+                entryOf_[sweep_[j].slot] = static_cast<std::uint32_t>(j);
+            }
+            sweep_[j] = moving;
+            entryOf_[moving.slot] = static_cast<std::uint32_t>(j);
+        }
+    }
+
+    // Across the sweep the colliders are split into strips along the wider of the other two
+    // axes, so that on a flat board a collider meets only the active colliders of its own
+    // strips, not the whole row it lies in. A pair is offered in the first strip both share.
+    const int across = high[a1] - low[a1] >= high[a2] - low[a2] ? 1 : 2;
+    const float from = low[across == 1 ? a1 : a2];
+    const float width = high[across == 1 ? a1 : a2] - from;
+    const std::size_t strips = width > 0.0f && sweep_.size() >= kStripEntries
+                                   ? std::min<std::size_t>(sweep_.size() / 128, 256)
+                                   : 1;
+    const float perStrip = width > 0.0f ? static_cast<float>(strips) / width : 0.0f;
+    const auto stripOf = [&](float v) {
+        const float s = (v - from) * perStrip;
+        if (!(s > 0.0f)) return std::uint16_t{0};
+        return static_cast<std::uint16_t>(std::min(s, static_cast<float>(strips - 1)));
+    };
+    if (active_.size() < 8 * strips) active_.resize(8 * strips);
+    for (auto& list : active_) list.clear();
+    stripLo_.resize(sweep_.size());
+    std::size_t pairs = 0;
+    // Small worlds have one strip: that sweep skips the strip bookkeeping altogether.
+    const auto sweepStrips = [&](auto striped) {
+        constexpr bool kStriped = decltype(striped)::value;
+        for (std::uint32_t i = 0; i < sweep_.size(); ++i) {
+            const Entry& e = sweep_[i];
+            std::uint16_t s0 = 0;
+            std::uint16_t s1 = 0;
+            if constexpr (kStriped) {
+                s0 = stripOf(across == 1 ? e.lo1 : e.lo2);
+                s1 = stripOf(across == 1 ? e.hi1 : e.hi2);
+                stripLo_[i] = s0;
+            }
+            for (std::uint32_t s = s0; s <= s1; ++s) {
+                // Lists by strip, kind and whether the collider changed: one that did not change
+                // meets only those that did.
+                const std::size_t step = e.changed != 0 ? 1 : 2;
+                for (std::size_t at = 8 * s + (e.changed != 0 ? 0 : 1); at < 8 * s + 8;
+                     at += step) {
+                    const std::size_t kind = (at - 8 * s) / 2;
+                    if ((kMeets[e.kind] & (1u << kind)) == 0) continue;
+                    std::vector<std::uint32_t>& list = active_[at];
+                    std::size_t kept = 0;
+                    for (const std::uint32_t k : list) {
+                        const Entry& o = sweep_[k];
+                        if (o.hi < e.lo) continue;  // behind the sweep for good
+                        list[kept++] = k;
+                        if constexpr (kStriped) {
+                            if (std::max(s0, stripLo_[k]) != s) continue;  // an earlier strip's
+                        }
+                        ++pairs;
+                        if (o.hi1 < e.lo1 || e.hi1 < o.lo1 || o.hi2 < e.lo2 || e.hi2 < o.lo2)
+                            continue;
+                        if (!world_.LayersCollide(e.layer, o.layer)) continue;
+                        ConsiderPair(e.slot, o.slot);
+                    }
+                    list.resize(kept);
+                }
+                active_[8 * s + 2 * e.kind + (e.changed != 0 ? 1 : 0)].push_back(i);
+            }
+        }
+    };
+    if (strips > 1) {
+        sweepStrips(std::true_type{});
+    } else {
+        sweepStrips(std::false_type{});
+    }
+    pairsTested_ = pairs;
+}
+
+}  // namespace engine

@@ -44,7 +44,9 @@ protected:
     // As the home screen switches to the page: it slides in from the right and takes touches
     // half a second later; then the board has grown and counted.
     void OpenPage() {
-        if (!Page().IsInitialized()) ASSERT_TRUE(Page().Initialize());
+        if (!Page().IsInitialized()) {
+            ASSERT_TRUE(Page().Initialize());
+        }
         Page().SlideDirection = Direction::Left;
         Page().Show(false);
         Scene().Advance(1.6f);

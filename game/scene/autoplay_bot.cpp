@@ -69,6 +69,10 @@ AutoplayBot::AutoplayBot(GameScene& game, const BotSkill& skill) : game_(game), 
     touchable_.reserve(kIngredients);
     spots_.reserve(kIngredients);
     sampled_.reserve(kIngredients);
+    all_.reserve(kIngredients);
+    constexpr std::size_t kKinds = 16;
+    kinds_.resize(kKinds);
+    for (KindCandidates& k : kinds_) k.indices.reserve(kIngredients);
     chain_.reserve(kLink);
     best_.reserve(kLink);
     plan_.chain.reserve(kLink);
@@ -172,6 +176,33 @@ bool AutoplayBot::PlanLink() {
         starts = static_cast<std::size_t>(skill_.candidates);
     }
 
+    // For each kind, the ingredients a chain of it may take next (that kind and bonuses), in list
+    // order: the nearest-neighbour search only looks at those.
+    for (KindCandidates& k : kinds_) k.indices.clear();
+    std::size_t kinds = 0;
+    for (const Spot& spot : spots_) {
+        if (spot.type == ItemType::BonusItem) continue;
+        std::size_t k = 0;
+        while (k < kinds && kinds_[k].type != spot.type) ++k;
+        if (k == kinds) {
+            if (kinds_.size() == kinds) kinds_.emplace_back().indices.reserve(spots_.capacity());
+            kinds_[kinds++].type = spot.type;
+        }
+    }
+    for (int c = 0; c < count; ++c) {
+        const ItemType type = spots_[static_cast<std::size_t>(c)].type;
+        for (std::size_t k = 0; k < kinds; ++k)
+            if (type == ItemType::BonusItem || type == kinds_[k].type) kinds_[k].indices.push_back(c);
+    }
+    all_.resize(items.size());
+    for (int c = 0; c < count; ++c) all_[static_cast<std::size_t>(c)] = c;
+    const auto candidatesFor = [&](ItemType reference) -> const std::vector<int>& {
+        if (reference != ItemType::BonusItem)
+            for (std::size_t k = 0; k < kinds; ++k)
+                if (kinds_[k].type == reference) return kinds_[k].indices;
+        return all_;
+    };
+
     std::vector<int>& best = best_;
     best.clear();
     int bestScore = std::numeric_limits<int>::min();
@@ -190,7 +221,7 @@ bool AutoplayBot::PlanLink() {
             int nearest = -1;
             float nearestDistance = kReach;
             const engine::Vec3 from = spots_[static_cast<std::size_t>(chain.back())].position;
-            for (int c = 0; c < count; ++c) {
+            for (const int c : candidatesFor(reference)) {
                 const Spot& candidate = spots_[static_cast<std::size_t>(c)];
                 if (candidate.linked || !Compatible(reference, candidate.type)) continue;
                 engine::Vec3 to = candidate.position;

@@ -133,6 +133,10 @@ private:
         ItemType type;
         bool linked;  // in the chain being built
     };
+    struct KindCandidates {
+        ItemType type;
+        std::vector<int> indices;
+    };
     struct Weighed {
         std::vector<int> chain;
         bool needed = false;
@@ -150,6 +154,8 @@ private:
     std::vector<int> chain_;
     std::vector<int> best_;
     std::vector<Weighed> weighed_;
+    std::vector<KindCandidates> kinds_;  // reused; only the first few are this plan's
+    std::vector<int> all_;               // every index, for a bonus at the head of a chain
     Plan plan_;
     bool fingerDown_ = false;
     // A link chosen and the finger on its way: it lands at aimPoint_ at pressAt_.

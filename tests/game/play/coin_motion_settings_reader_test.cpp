@@ -1,5 +1,7 @@
 #include "game/content/coin_motion_settings_reader.h"
 
+#include "support/read_table.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,34 +9,24 @@
 namespace game::content {
 namespace {
 
-struct Read {
-    std::unique_ptr<CoinMotionSettings> settings;
-    std::vector<LoadError> errors;
-};
-
-Read ReadText(const std::string& text) {
-    const toml::table table = toml::parse(std::string_view(text), std::string_view("settings/coin_motion_settings.toml"));
-    TableReader reader(table, "settings/coin_motion_settings.toml");
-    Read out;
-    out.settings = ReadCoinMotionSettings(reader);
-    out.errors = reader.TakeErrors();
-    return out;
+testing::Read<CoinMotionSettings> ReadText(const std::string& text) {
+    return testing::ReadTable(text, "settings/coin_motion_settings.toml", ReadCoinMotionSettings);
 }
 
 TEST(CoinMotionSettingsReader, ReadsBothMotionsAndKeepsTheDefaultsOfWhatIsLeftOut) {
-    const Read r = ReadText(
+    const auto r = ReadText(
         "[regularMatch]\nmovementDuration = 0.7\nmovementEase = \"InQuad\"\n"
         "flyingObjRotationAxis = [0, 0, 1]\n[endWinMatch]\nminSequenceDelay = 0.1\n"
         "maxSequenceDelay = 0.3\n");
     ASSERT_TRUE(r.errors.empty()) << r.errors.front().ToString();
-    ASSERT_NE(r.settings, nullptr);
-    EXPECT_FLOAT_EQ(r.settings->regularMatch.movementDuration, 0.7f);
-    EXPECT_EQ(r.settings->regularMatch.movementEase, engine::Ease::InQuad);
-    EXPECT_EQ(r.settings->regularMatch.flyingObjRotationAxis, engine::Vec3(0, 0, 1));
-    EXPECT_FLOAT_EQ(r.settings->regularMatch.minSequenceDelay, 0.25f);
-    EXPECT_FLOAT_EQ(r.settings->regularMatch.apparitionTime, 0.1f);
-    EXPECT_EQ(r.settings->regularMatch.explosionMovementEase, engine::Ease::Unset);
-    EXPECT_FLOAT_EQ(r.settings->endWinMatch.maxSequenceDelay, 0.3f);
+    ASSERT_NE(r.value, nullptr);
+    EXPECT_FLOAT_EQ(r.value->regularMatch.movementDuration, 0.7f);
+    EXPECT_EQ(r.value->regularMatch.movementEase, engine::Ease::InQuad);
+    EXPECT_EQ(r.value->regularMatch.flyingObjRotationAxis, engine::Vec3(0, 0, 1));
+    EXPECT_FLOAT_EQ(r.value->regularMatch.minSequenceDelay, 0.25f);
+    EXPECT_FLOAT_EQ(r.value->regularMatch.apparitionTime, 0.1f);
+    EXPECT_EQ(r.value->regularMatch.explosionMovementEase, engine::Ease::Unset);
+    EXPECT_FLOAT_EQ(r.value->endWinMatch.maxSequenceDelay, 0.3f);
 }
 
 TEST(CoinMotionSettingsReader, RefusesBadFieldsAtTheirLines) {
@@ -54,8 +46,8 @@ TEST(CoinMotionSettingsReader, RefusesBadFieldsAtTheirLines) {
         {"regularMatch = 3\n[endWinMatch]\n", 1, "must be a table"},
     };
     for (const Case& c : cases) {
-        const Read r = ReadText(c.text);
-        EXPECT_EQ(r.settings, nullptr) << c.text;
+        const auto r = ReadText(c.text);
+        EXPECT_EQ(r.value, nullptr) << c.text;
         ASSERT_FALSE(r.errors.empty()) << c.text;
         EXPECT_EQ(r.errors.front().line, c.line) << c.text << " gave " << r.errors.front().ToString();
         EXPECT_NE(r.errors.front().message.find(c.part), std::string::npos)

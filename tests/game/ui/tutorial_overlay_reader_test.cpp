@@ -1,5 +1,7 @@
 #include "game/content/tutorial_overlay_reader.h"
 
+#include "support/read_table.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,31 +9,21 @@
 namespace game::content {
 namespace {
 
-struct Read {
-    std::unique_ptr<TutorialOverlay> overlay;
-    std::vector<LoadError> errors;
-};
-
-Read ReadText(const std::string& text) {
-    const toml::table table = toml::parse(std::string_view(text), std::string_view("tutorials/t.toml"));
-    TableReader reader(table, "tutorials/t.toml");
-    Read out;
-    out.overlay = ReadTutorialOverlay(reader);
-    out.errors = reader.TakeErrors();
-    return out;
+testing::Read<TutorialOverlay> ReadText(const std::string& text) {
+    return testing::ReadTable(text, "tutorials/t.toml", ReadTutorialOverlay);
 }
 
 TEST(TutorialOverlayReader, ReadsEveryField) {
-    const Read r = ReadText(
+    const auto r = ReadText(
         "name = \"T\"\ntitle = \"Hi\"\ntext = \"Link two\"\ningredients = [\"Carrot\", "
         "\"BonusItem\"]\nhint = \"Go\"\n");
     ASSERT_TRUE(r.errors.empty()) << r.errors.front().ToString();
-    ASSERT_NE(r.overlay, nullptr);
-    EXPECT_EQ(r.overlay->Name(), "T");
-    EXPECT_EQ(r.overlay->text, "Link two");
-    EXPECT_EQ(r.overlay->ingredients,
+    ASSERT_NE(r.value, nullptr);
+    EXPECT_EQ(r.value->Name(), "T");
+    EXPECT_EQ(r.value->text, "Link two");
+    EXPECT_EQ(r.value->ingredients,
               (std::vector<ItemType>{ItemType::Carrot, ItemType::BonusItem}));
-    EXPECT_EQ(r.overlay->hint, "Go");
+    EXPECT_EQ(r.value->hint, "Go");
 }
 
 // Each bad file is refused with the problem at its line.
@@ -57,8 +49,8 @@ TEST(TutorialOverlayReader, RefusesBadFieldsAtTheirLines) {
         {"name = \"T\"\ntext = \"x\"\ncolour = 3\n", 3, "colour"},
     };
     for (const Case& c : cases) {
-        const Read r = ReadText(c.text);
-        EXPECT_EQ(r.overlay, nullptr) << c.text;
+        const auto r = ReadText(c.text);
+        EXPECT_EQ(r.value, nullptr) << c.text;
         ASSERT_FALSE(r.errors.empty()) << c.text;
         EXPECT_EQ(r.errors.front().line, c.line) << c.text;
         EXPECT_NE(r.errors.front().message.find(c.part), std::string::npos)

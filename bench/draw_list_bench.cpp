@@ -121,46 +121,45 @@ std::unique_ptr<engine::Window> OpenWindow(benchmark::State& state) {
     }
 }
 
-// Build and submit on the CPU: the GL calls return once the commands are queued.
-void BM_BuildAndSubmitDrawList(benchmark::State& state) {
+// Times `step(view)` on the view of a played level drawn off screen, after `first(view)`; the
+// GPU's share (glFinish) stays out of the figure.
+template <typename First, typename Step>
+void TimeDrawing(benchmark::State& state, First first, Step step) {
     auto window = OpenWindow(state);
     if (!window) return;
     PlayedLevel level;
     app::GameView view(*level.game, level.content->Ingredients());
     engine::OffscreenTarget target(kWidth, kHeight);
     target.Bind();
-    view.Draw(kWidth, kHeight);
+    first(view);
     glFinish();
     for (auto _ : state) {
-        view.Draw(kWidth, kHeight);
+        step(view);
         state.PauseTiming();
-        glFinish();  // the GPU's share stays out of the figure
+        glFinish();
         state.ResumeTiming();
     }
     state.counters["draw_calls"] = view.DrawCalls();
     state.SetLabel(level.name + ", " + window->RendererName());
+}
+
+// Build and submit on the CPU: the GL calls return once the commands are queued.
+void BM_BuildAndSubmitDrawList(benchmark::State& state) {
+    const auto draw = [](app::GameView& view) { view.Draw(kWidth, kHeight); };
+    TimeDrawing(state, draw, draw);
 }
 BENCHMARK(BM_BuildAndSubmitDrawList)->Unit(benchmark::kMicrosecond);
 
 // Submitting alone, the list built once: what the GL calls cost the calling thread. With Mesa's
 // llvmpipe this holds the driver's own vertex work, which a GPU does elsewhere.
 void BM_SubmitDrawList(benchmark::State& state) {
-    auto window = OpenWindow(state);
-    if (!window) return;
-    PlayedLevel level;
-    app::GameView view(*level.game, level.content->Ingredients());
-    engine::OffscreenTarget target(kWidth, kHeight);
-    target.Bind();
-    view.Build();
-    view.Submit(kWidth, kHeight);
-    glFinish();
-    for (auto _ : state) {
-        view.Submit(kWidth, kHeight);
-        state.PauseTiming();
-        glFinish();
-        state.ResumeTiming();
-    }
-    state.counters["draw_calls"] = view.DrawCalls();
+    TimeDrawing(
+        state,
+        [](app::GameView& view) {
+            view.Build();
+            view.Submit(kWidth, kHeight);
+        },
+        [](app::GameView& view) { view.Submit(kWidth, kHeight); });
 }
 BENCHMARK(BM_SubmitDrawList)->Unit(benchmark::kMicrosecond);
 

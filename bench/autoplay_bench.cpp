@@ -3,6 +3,8 @@
 
 #include "bot_play.h"
 
+#include "engine/physics/physics_world.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -18,6 +20,22 @@ void Report(benchmark::State& state, const bench::BotPlay& play) {
     state.counters["level_loads"] = static_cast<double>(play.loadFrames);
     state.counters["tank_bodies"] = static_cast<double>(play.tankBodies) / frames;
     state.counters["awake_tank_bodies"] = static_cast<double>(play.awakeTankBodies) / frames;
+}
+
+// The physics stage by part, in µs per frame, and what its steps worked on, per step.
+void ReportPhysics(benchmark::State& state, const bench::BotPlay& play) {
+    const auto frames = static_cast<double>(play.frames);
+    const engine::PhysicsProfile& p = play.Physics().Profile();
+    state.counters["us_sync"] = p.syncUs / frames;
+    state.counters["us_simulate"] = p.simulateUs / frames;
+    state.counters["us_writeback"] = p.writeBackUs / frames;
+    state.counters["us_overlap"] = p.overlapUs / frames;
+    state.counters["us_delivery"] = p.deliveryUs / frames;
+    const auto steps = static_cast<double>(play.steps);
+    state.counters["entries"] = static_cast<double>(play.entries) / steps;
+    state.counters["pairs_tested"] = static_cast<double>(play.pairsTested) / steps;
+    state.counters["exact_tests"] = static_cast<double>(play.exactTests) / steps;
+    state.counters["awake_bodies"] = static_cast<double>(play.awakeBodies) / steps;
 }
 
 void Rates(benchmark::State& state) {
@@ -37,13 +55,16 @@ void PlayMinute(benchmark::State& state, bool warm) {
             if (warm)
                 for (int frame = 0; frame < kMinute; ++frame) play.Frame();
             play.ResetCounts();
+            play.Physics().ResetProfile();
             state.ResumeTiming();
             for (int frame = 0; frame < kMinute; ++frame) {
                 play.Frame();
-                play.CountTankBodies();  // well under a microsecond
+                play.CountTankBodies();  // these two well under a microsecond
+                play.CountPhysics();
             }
             state.PauseTiming();
             Report(state, play);
+            ReportPhysics(state, play);
             state.counters["levels_finished"] = play.Bot().FinishedLevels();
         }
         state.ResumeTiming();

@@ -6,6 +6,7 @@
 #include "engine/core/callback.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/prefs/prefs.h"
 #include "engine/random/random.h"
@@ -74,11 +75,28 @@ public:
             if (!item->rb->IsSleeping()) ++awakeTankBodies;
         }
     }
+    // What the physics steps of the last frame worked on.
+    void CountPhysics() {
+        const engine::PhysicsWorld& world = Physics();
+        if (world.StepCount() == lastStep_) return;
+        lastStep_ = world.StepCount();
+        const engine::PhysicsCounters c = world.Counters();
+        ++steps;
+        entries += c.entries;
+        pairsTested += c.pairsTested;
+        exactTests += c.exactTests;
+        awakeBodies += c.awakeBodies;
+    }
     void ResetCounts() {
         frames = loadFrames = allocations = playAllocations = tankBodies = awakeTankBodies = 0;
+        steps = entries = pairsTested = exactTests = awakeBodies = 0;
     }
 
     game::scene::AutoplayBot& Bot() { return *bot_; }
+    const engine::PhysicsWorld& Physics() const {
+        return *engine::PhysicsWorld::Of(scene_->Scene());
+    }
+    engine::PhysicsWorld& Physics() { return *engine::PhysicsWorld::Of(scene_->Scene()); }
     engine::Scene& Scene() { return scene_->Scene(); }
 
     // Counts since the last ResetCounts.
@@ -88,6 +106,12 @@ public:
     std::uint64_t playAllocations = 0;  // in the other frames
     std::uint64_t tankBodies = 0;
     std::uint64_t awakeTankBodies = 0;
+    // Sums over the physics steps counted by CountPhysics (the last step of a frame).
+    std::uint64_t steps = 0;
+    std::uint64_t entries = 0;
+    std::uint64_t pairsTested = 0;
+    std::uint64_t exactTests = 0;
+    std::uint64_t awakeBodies = 0;
 
 private:
     void OnLoad(game::LevelData*) { loaded_ = true; }
@@ -100,6 +124,7 @@ private:
     std::unique_ptr<game::scene::GameScene> scene_;
     std::unique_ptr<game::scene::AutoplayBot> bot_;
     bool loaded_ = false;
+    long long lastStep_ = 0;
 };
 
 }  // namespace bench

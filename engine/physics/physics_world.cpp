@@ -131,6 +131,7 @@ PhysicsWorld::PhysicsWorld()
       world_(std::make_unique<Simulation>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                           configuration_.get())) {
     world_->setGravity(ToBt(gravity_));
+    world_->getSolverInfo().m_numIterations = kDefaultSolverIterations;
     // Static colliders are kept up to date by SyncTransforms, not every step.
     world_->setForceUpdateAllAabbs(false);
     layerMatrix_.fill(0xFFFFFFFFu);
@@ -178,6 +179,18 @@ void PhysicsWorld::SetGravity(const Vec3& gravity) {
         b->ApplyGravity();
         if (b->useGravity_ && !b->kinematic_) b->body_->activate(true);
     }
+}
+
+int PhysicsWorld::SolverIterations() const {
+    return world_->getSolverInfo().m_numIterations;
+}
+
+void PhysicsWorld::SetSolverIterations(int iterations) {
+    if (iterations < 1) {
+        log::Error("PhysicsWorld::SetSolverIterations: {} must be at least 1", iterations);
+        return;
+    }
+    world_->getSolverInfo().m_numIterations = iterations;
 }
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {

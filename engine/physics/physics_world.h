@@ -84,6 +84,12 @@ public:
     Vec3 Gravity() const { return gravity_; }
     void SetGravity(const Vec3& gravity);
 
+    // Passes of the contact solver per step (at least 1): more make stacks stiffer and cost
+    // time for every contact of every awake body.
+    static constexpr int kDefaultSolverIterations = 6;
+    int SolverIterations() const;
+    void SetSolverIterations(int iterations);
+
     // Whether colliders on layers a and b touch at all (solid contacts and triggers). Solid
     // contacts of a body use the layer of the body's object. Every pair collides by default.
     void SetLayerCollision(int a, int b, bool collide);

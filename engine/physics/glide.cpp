@@ -4,9 +4,39 @@
 
 namespace engine::physics_detail {
 
-void Glide(btRigidBody& rb, float dt) {
+float DampingFactor::Of(float damping, float dt) {
+    if (damping != damping_ || dt != dt_) {
+        damping_ = damping;
+        dt_ = dt;
+        factor_ = btPow(btScalar(1) - damping, dt);
+    }
+    return factor_;
+}
+
+namespace {
+// As btRigidBody::applyDamping (the bodies have no additional damping). An angular velocity of
+// zero stays what it is, whatever the factor.
+void Damp(btRigidBody& rb, float dt, DampingFactor& damping) {
+    rb.setLinearVelocity(rb.getLinearVelocity() * damping.Of(rb.getLinearDamping(), dt));
+    if (!rb.getAngularVelocity().isZero())
+        rb.setAngularVelocity(rb.getAngularVelocity() * btPow(1 - rb.getAngularDamping(), dt));
+}
+
+// As btRigidBody::predictIntegratedTransform and proceedToTransform for a body that does not
+// turn: the position moves as Bullet moves it, the rotation stays.
+void Move(btRigidBody& rb, float dt) {
+    btTransform moved = rb.getWorldTransform();
+    moved.setOrigin(rb.getWorldTransform().getOrigin() + rb.getLinearVelocity() * dt);
+    rb.setInterpolationWorldTransform(moved);
+    rb.setInterpolationLinearVelocity(rb.getLinearVelocity());
+    rb.setInterpolationAngularVelocity(rb.getAngularVelocity());
+    rb.setWorldTransform(moved);
+}
+}  // namespace
+
+void Glide(btRigidBody& rb, float dt, DampingFactor& damping) {
     if (rb.isActive()) rb.applyGravity();
-    rb.applyDamping(dt);
+    Damp(rb, dt, damping);
     // (Bullet predicts the move here too, for interpolation and continuous collision, neither of
     // which such a body has.)
     // A body alone is an island of its own: it sleeps once it wants to.
@@ -22,9 +52,13 @@ void Glide(btRigidBody& rb, float dt) {
     }
     rb.setHitFraction(1.0f);
     if (rb.isActive()) {
-        btTransform predicted;
-        rb.predictIntegratedTransform(dt, predicted);
-        rb.proceedToTransform(predicted);
+        if (rb.getAngularVelocity().isZero()) {
+            Move(rb, dt);
+        } else {
+            btTransform predicted;
+            rb.predictIntegratedTransform(dt, predicted);
+            rb.proceedToTransform(predicted);
+        }
     }
     rb.updateDeactivation(dt);
     if (rb.wantsSleeping()) {
@@ -37,6 +71,10 @@ void Glide(btRigidBody& rb, float dt) {
         rb.setActivationState(ACTIVE_TAG);
     }
     rb.clearForces();
+}
+
+void HandOver(btRigidBody& rb) {
+    rb.updateInertiaTensor();
 }
 
 }  // namespace engine::physics_detail

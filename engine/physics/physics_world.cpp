@@ -351,6 +351,7 @@ void PhysicsWorld::BodySettingsChanged(RigidBody& b) {
     // Only where it is simulated changes: its pose, velocity and sleep carry over.
     if (b.parked_) {
         b.parked_ = false;
+        HandOver(*b.body_);
         world_->addRigidBody(b.body_.get(), 0, 0);
     } else {
         world_->removeRigidBody(b.body_.get());
@@ -615,7 +616,7 @@ void PhysicsWorld::PhysicsStage(float fixedDelta) {
 
     world_->stepSimulation(fixedDelta, 0);
     for (RigidBody* b : bodies_)
-        if (b->parked_ && !b->kinematic_) Glide(*b->body_, fixedDelta);
+        if (b->parked_ && !b->kinematic_) Glide(*b->body_, fixedDelta, glideDamping_);
     clock.Lap(profile_.simulateUs);
     WriteBack();
     clock.Lap(profile_.writeBackUs);

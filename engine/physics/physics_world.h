@@ -5,6 +5,7 @@
 #include "engine/core/scene_system.h"
 #include "engine/math/math.h"
 #include "engine/physics/address_set.h"
+#include "engine/physics/glide.h"
 #include "engine/physics/overlap_pass.h"
 #include "engine/physics/world_shape.h"
 
@@ -224,6 +225,7 @@ private:
     std::vector<Leave> stepLeaves_;  // leaves found by the overlap pass
     std::vector<Collider*> scratch_;
     OverlapPass overlapPass_{*this};
+    physics_detail::DampingFactor glideDamping_;
     PhysicsProfile profile_;
     PhysicsCounters counters_;
     long long steps_ = 0;

@@ -19,6 +19,33 @@ void PhysicsWorld::Simulation::createPredictiveContacts(btScalar) {
         m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
 }
 
+void PhysicsWorld::Simulation::predictUnconstraintMotion(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject()) continue;
+        if (!body->isActive() && body->getLinearVelocity().isZero() &&
+            body->getAngularVelocity().isZero())
+            continue;
+        body->applyDamping(timeStep);
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+}
+
+void PhysicsWorld::Dispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs,
+                                                         const btDispatcherInfo& info,
+                                                         btDispatcher*) {
+    // The pairs in order, as the pair cache walks them; calling back never removes a pair.
+    btBroadphasePairArray& all = pairs->getOverlappingPairArray();
+    const btNearCallback callback = getNearCallback();
+    for (int i = 0; i < all.size(); ++i) {
+        btBroadphasePair& pair = all[i];
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (!a->isActive() && !b->isActive()) continue;
+        callback(pair, *this, info);
+    }
+}
+
 bool PhysicsWorld::Dispatcher::needsCollision(const btCollisionObject* a,
                                               const btCollisionObject* b) {
     if (!a->hasContactResponse() || !b->hasContactResponse()) return false;

@@ -18,6 +18,11 @@ protected:
     // No body of ours sweeps ahead (none has a motion threshold for continuous collision), so
     // the predicted motion the base step works out here would only be thrown away.
     void createPredictiveContacts(btScalar) override;
+
+    // As Bullet's, without the bodies lying asleep: their damping leaves a zero velocity as it
+    // is, and the pose predicted for them is read only by motion states and continuous
+    // collision, which no body of ours has.
+    void predictUnconstraintMotion(btScalar timeStep) override;
 };
 
 // Skips contact generation for pairs on layers that must not touch.
@@ -27,6 +32,10 @@ public:
         : btCollisionDispatcher(configuration), world_(world) {}
 
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+    // As Bullet's, without calling back for pairs of which neither side is awake: those never
+    // need collision.
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override;
 
 private:
     const PhysicsWorld& world_;

@@ -59,8 +59,8 @@ Scene::~Scene() {
     components_.clear();
     updaters_.clear();
     steppers_.clear();
-    updatersActive_.clear();
-    steppersActive_.clear();
+    updatersActive_.Clear();
+    steppersActive_.Clear();
     --iterating_;
     systemLookups_.fill(SystemLookup{});
     systems_.clear();
@@ -136,21 +136,21 @@ void Scene::AddCreated(Component& c) {
     if (c.callbacks_ & Component::kUpdate) {
         c.updateSlot_ = updaters_.size();
         updaters_.push_back(&c);
-        updatersActive_.push_back(c.active_ ? 1 : 0);
+        updatersActive_.PushBack(c.active_);
     }
     if (c.callbacks_ & Component::kPhysicsStep) {
         c.stepSlot_ = steppers_.size();
         steppers_.push_back(&c);
-        steppersActive_.push_back(c.active_ ? 1 : 0);
+        steppersActive_.PushBack(c.active_);
     }
 }
 
 void Scene::MarkActive(Component& c, bool active) {
     c.active_ = active;
     if (c.updateSlot_ < updaters_.size() && updaters_[c.updateSlot_] == &c)
-        updatersActive_[c.updateSlot_] = active ? 1 : 0;
+        updatersActive_.Set(c.updateSlot_, active);
     if (c.stepSlot_ < steppers_.size() && steppers_[c.stepSlot_] == &c)
-        steppersActive_[c.stepSlot_] = active ? 1 : 0;
+        steppersActive_.Set(c.stepSlot_, active);
 }
 
 void Scene::RefreshSubtree(GameObject& root) {
@@ -276,8 +276,10 @@ void Scene::Frame(float wallSeconds) {
         physicsAccumulator_ -= step;
         time_.fixedTime += step;
         time_.inPhysicsStep = true;
-        for (std::size_t i = 0; i < steppers_.size(); ++i) {
-            if (steppersActive_[i] == 0) continue;
+        // The flags are read afresh after every call: a callback may switch components on or
+        // off, or add them.
+        for (std::size_t i = steppersActive_.NextSet(0); i < steppers_.size();
+             i = steppersActive_.NextSet(i + 1)) {
             Component* c = steppers_[i];
             if (c != nullptr && c->active_ && c->started_) CallbackDispatch::PhysicsStep(*c);
         }
@@ -287,8 +289,8 @@ void Scene::Frame(float wallSeconds) {
     if (physicsAccumulator_ < 0.0) physicsAccumulator_ = 0.0;
 
     RunStartStage();
-    for (std::size_t i = 0; i < updaters_.size(); ++i) {
-        if (updatersActive_[i] == 0) continue;
+    for (std::size_t i = updatersActive_.NextSet(0); i < updaters_.size();
+         i = updatersActive_.NextSet(i + 1)) {
         Component* c = updaters_[i];
         if (c != nullptr && c->active_ && c->started_) CallbackDispatch::Update(*c);
     }
@@ -381,11 +383,11 @@ void Scene::FreeObject(GameObject& root) {
             }
             if (c->updateSlot_ < updaters_.size() && updaters_[c->updateSlot_] == c.get()) {
                 updaters_[c->updateSlot_] = nullptr;
-                updatersActive_[c->updateSlot_] = 0;
+                updatersActive_.Set(c->updateSlot_, false);
             }
             if (c->stepSlot_ < steppers_.size() && steppers_[c->stepSlot_] == c.get()) {
                 steppers_[c->stepSlot_] = nullptr;
-                steppersActive_[c->stepSlot_] = 0;
+                steppersActive_.Set(c->stepSlot_, false);
             }
         }
         o->transform_.children_.clear();
@@ -404,18 +406,18 @@ void Scene::CompactComponents() {
             components_[w++] = components_[r];
         }
         components_.resize(w);
-        auto compact = [](std::vector<Component*>& list, std::vector<std::uint8_t>& active,
+        auto compact = [](std::vector<Component*>& list, BitFlags& active,
                           std::size_t Component::*slot) {
             std::size_t kept = 0;
             for (std::size_t r = 0; r < list.size(); ++r) {
                 Component* c = list[r];
                 if (c == nullptr) continue;
                 c->*slot = kept;
-                active[kept] = active[r];
+                active.Set(kept, active.Get(r));
                 list[kept++] = c;
             }
             list.resize(kept);
-            active.resize(kept);
+            active.Shrink(kept);
         };
         compact(updaters_, updatersActive_, &Component::updateSlot_);
         compact(steppers_, steppersActive_, &Component::stepSlot_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/bit_flags.h"
 #include "engine/core/game_object.h"
 #include "engine/core/game_time.h"
 #include "engine/core/object_pool.h"
@@ -128,8 +129,8 @@ private:
     std::vector<Component*> steppers_;
     // The active flags of updaters_ and steppers_, side by side: pooled objects keep their
     // components in the lists, and the frame loops skip them without touching them.
-    std::vector<std::uint8_t> updatersActive_;
-    std::vector<std::uint8_t> steppersActive_;
+    BitFlags updatersActive_;
+    BitFlags steppersActive_;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Component>> startWork_;
     std::vector<Ref<GameObject>> destroyQueue_;

@@ -103,6 +103,16 @@ public:
         for (Transform* child : transform_.Children())
             child->Owner().GetComponentsInChildren(out, includeInactive);
     }
+    // Calls f for each T that GetComponentsInChildren would list, in the same order, without a
+    // list.
+    template <typename T, typename F>
+    void ForEachComponentInChildren(F&& f, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) f(*t);
+        for (Transform* child : transform_.Children())
+            child->Owner().ForEachComponentInChildren<T>(f, includeInactive);
+    }
     template <typename T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;

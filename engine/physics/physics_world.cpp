@@ -22,6 +22,7 @@ using namespace physics_detail;
 
 namespace {
 
+constexpr std::size_t kReservedOverlaps = 512;
 // Bullet's usual box margin, reduced for boxes thinner than twice of it.
 constexpr float kBoxMargin = 0.04f;
 // Placements of a collider inside its body closer than this count as unchanged.
@@ -127,7 +128,7 @@ PhysicsWorld::PhysicsWorld()
       boxSphere_(std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>()),
       dispatcher_(std::make_unique<Dispatcher>(configuration_.get(), *this)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
-      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      solver_(std::make_unique<Solver>()),
       world_(std::make_unique<Simulation>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                           configuration_.get())) {
     world_->setGravity(ToBt(gravity_));
@@ -135,11 +136,12 @@ PhysicsWorld::PhysicsWorld()
     // Static colliders are kept up to date by SyncTransforms, not every step.
     world_->setForceUpdateAllAabbs(false);
     layerMatrix_.fill(0xFFFFFFFFu);
-    // Room for the first leaves and overlaps, so that a quiet scene never allocates for them.
-    for (auto* list : {&overlaps_, &next_}) list->reserve(64);
-    for (auto* list : {&matched_, &entering_}) list->reserve(64);
-    for (auto* list : {&leaves_, &stepLeaves_}) list->reserve(64);
-    events_.reserve(64);
+    // Room for the overlaps of a busy board (a few hundred; a few kilobytes each list), so that
+    // play does not allocate whenever more carriers than ever before meet belts at once.
+    for (auto* list : {&overlaps_, &next_}) list->reserve(kReservedOverlaps);
+    for (auto* list : {&matched_, &entering_}) list->reserve(kReservedOverlaps);
+    for (auto* list : {&leaves_, &stepLeaves_}) list->reserve(kReservedOverlaps / 4);
+    events_.reserve(kReservedOverlaps);
     scratch_.reserve(16);
     // Spheres against boxes in closed form rather than by the general convex (GJK) test: balls
     // resting in containers are most of the contacts.

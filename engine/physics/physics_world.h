@@ -132,6 +132,7 @@ private:
     friend class RigidBody;
     class Dispatcher;
     class Simulation;
+    class Solver;
     struct RayQuery;
 
     using Overlap = TriggerOverlap;

@@ -2,6 +2,18 @@
 
 namespace engine {
 
+PhysicsWorld::Solver::Solver() {
+    constexpr int kBodies = 256;
+    constexpr int kContacts = 1024;
+    m_tmpSolverBodyPool.reserve(kBodies);
+    m_tmpSolverContactConstraintPool.reserve(kContacts);
+    m_tmpSolverContactFrictionConstraintPool.reserve(kContacts);
+    // Two rolling and one spinning row per contact.
+    m_tmpSolverContactRollingFrictionConstraintPool.reserve(3 * kContacts);
+    m_orderTmpConstraintPool.reserve(kContacts);
+    m_orderFrictionConstraintPool.reserve(kContacts);
+}
+
 void PhysicsWorld::Simulation::updateAabbs() {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];

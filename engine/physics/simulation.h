@@ -25,6 +25,13 @@ protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
 };
 
+// Bullet's solver with room from the start for the bodies and contacts of full tanks: its
+// working lists would otherwise grow in play, each time more bodies touch than ever before.
+class PhysicsWorld::Solver final : public btSequentialImpulseConstraintSolver {
+public:
+    Solver();
+};
+
 // Skips contact generation for pairs on layers that must not touch.
 class PhysicsWorld::Dispatcher final : public btCollisionDispatcher {
 public:

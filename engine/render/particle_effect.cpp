@@ -30,7 +30,8 @@ void ParticleEffect::Play(bool withChildren) {
         PlaySelf();
         return;
     }
-    for (ParticleEffect* e : Object().GetComponentsInChildren<ParticleEffect>(true)) e->PlaySelf();
+    Object().ForEachComponentInChildren<ParticleEffect>([](ParticleEffect& e) { e.PlaySelf(); },
+                                                        true);
 }
 
 void ParticleEffect::Stop(bool withChildren, StopBehavior behavior) {
@@ -38,8 +39,8 @@ void ParticleEffect::Stop(bool withChildren, StopBehavior behavior) {
         StopSelf(behavior);
         return;
     }
-    for (ParticleEffect* e : Object().GetComponentsInChildren<ParticleEffect>(true))
-        e->StopSelf(behavior);
+    Object().ForEachComponentInChildren<ParticleEffect>(
+        [behavior](ParticleEffect& e) { e.StopSelf(behavior); }, true);
 }
 
 void ParticleEffect::PlaySelf() {

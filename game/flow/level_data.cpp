@@ -7,11 +7,20 @@
 
 namespace game {
 
-std::string LevelDataBase::UnlockedKey() const {
-    return "ProgressionData_" + name + "_" + "_Unlocked";
+void LevelDataBase::RefreshKeys() const {
+    if (keysMade_ && keysName_ == name) return;
+    keysMade_ = true;
+    keysName_ = name;
+    unlockedKey_ = "ProgressionData_" + name + "_" + "_Unlocked";
+    starCountKey_ = "ProgressionData_" + name + "_" + "_StarCount";
 }
-std::string LevelDataBase::StarCountKey() const {
-    return "ProgressionData_" + name + "_" + "_StarCount";
+const std::string& LevelDataBase::UnlockedKey() const {
+    RefreshKeys();
+    return unlockedKey_;
+}
+const std::string& LevelDataBase::StarCountKey() const {
+    RefreshKeys();
+    return starCountKey_;
 }
 
 bool LevelDataBase::Unlocked() const { return engine::Prefs::GetInt(UnlockedKey(), 0) == 1; }

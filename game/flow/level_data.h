@@ -31,11 +31,20 @@ public:
     int StarCount() const;
     void SetStarCount(int value);
 
-    std::string UnlockedKey() const;
-    std::string StarCountKey() const;
+    // Worked out again only when the name changed: progress is read and stored at every level
+    // end.
+    const std::string& UnlockedKey() const;
+    const std::string& StarCountKey() const;
 
 protected:
     int seed = 0;
+
+private:
+    void RefreshKeys() const;
+    mutable std::string keysName_;
+    mutable std::string unlockedKey_;
+    mutable std::string starCountKey_;
+    mutable bool keysMade_ = false;
 };
 
 class LevelData : public LevelDataBase {

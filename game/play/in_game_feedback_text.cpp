@@ -21,11 +21,12 @@ void InGameFeedbackText::OnShowSpriteFeedback() {
     for (const auto& s : sprites)
         if (!_lastShownSprite || s != *_lastShownSprite) choice = true;
     const int n = static_cast<int>(sprites.size());
-    engine::Sprite picked = sprites[static_cast<std::size_t>(engine::Random::Range(0, n))];
-    while (choice && _lastShownSprite && picked == *_lastShownSprite)
-        picked = sprites[static_cast<std::size_t>(engine::Random::Range(0, n))];
-    _lastShownSprite = picked;
-    if (engine::Image* image = imageToChange.Get()) image->sprite = picked;
+    // Picked by index and copied into the names already there, which keep their room.
+    auto pick = static_cast<std::size_t>(engine::Random::Range(0, n));
+    while (choice && _lastShownSprite && sprites[pick] == *_lastShownSprite)
+        pick = static_cast<std::size_t>(engine::Random::Range(0, n));
+    _lastShownSprite = sprites[pick];
+    if (engine::Image* image = imageToChange.Get()) image->sprite = sprites[pick];
     if (engine::Animator* a = animator.Get()) a->SetTrigger("Play");
 }
 

@@ -22,13 +22,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string>
+
+#include <unistd.h>
 
 namespace display {
 namespace {
 
+// A folder of this run's own: two test runs at once (two checkouts, say) must not clear each
+// other's pictures.
+std::filesystem::path ScratchDir(const std::string& name) {
+    return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+}
+
 TEST(ScreenshotCommandTest, WritesAPictureOfTheAskedSizeThatShowsTheGame) {
     SharedWindow();
-    const auto dir = std::filesystem::temp_directory_path() / "belt-bistro-screenshot-test";
+    const auto dir = ScratchDir("belt-bistro-screenshot-test");
     std::filesystem::create_directories(dir);
     app::ScreenshotOptions options;
     options.out = (dir / "shot.png").string();
@@ -59,7 +68,7 @@ TEST(ScreenshotCommandTest, WritesAPictureOfTheAskedSizeThatShowsTheGame) {
 
 TEST(ScreenshotCommandTest, EveryStateShowsAPageOfItsOwnWithArtForEveryPicture) {
     SharedWindow();
-    const auto dir = std::filesystem::temp_directory_path() / "belt-bistro-screenshot-states";
+    const auto dir = ScratchDir("belt-bistro-screenshot-states");
     std::filesystem::create_directories(dir);
     std::vector<std::vector<stbi_uc>> pictures;
     for (const char* state : {"ingame", "home", "endwin", "endlose"}) {
@@ -97,7 +106,7 @@ TEST(ScreenshotCommandTest, EveryStateShowsAPageOfItsOwnWithArtForEveryPicture) 
 
 TEST(ScreenshotCommandTest, ALevelOutsideTheListIsAnErrorAndWritesNothing) {
     app::ScreenshotOptions options;
-    options.out = (std::filesystem::temp_directory_path() / "belt-bistro-never.png").string();
+    options.out = (ScratchDir("belt-bistro-never") / "never.png").string();
     options.assets = BELT_TEST_ASSETS_DIR;
     options.level = 999;
     EXPECT_EQ(app::RunScreenshot(options), 2);

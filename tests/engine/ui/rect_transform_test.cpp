@@ -221,20 +221,30 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RectFollows,
     ::testing::Values(
         ChangeCase{"NothingChanges", [](Tree&) {}, {475, 875}},
-        ChangeCase{"TheGrandparentResizes", [](Tree& t) { t.panel->SetSizeDelta({-280, -320}); },
+        ChangeCase{"TheGrandparentResizes",
+                   [](Tree& t) {
+                       t.panel->SetSizeDelta({-280, -320});
+                   },
                    {375, 775}},
         ChangeCase{"TheGrandparentsAnchorsMove",
-                   [](Tree& t) { t.panel->SetAnchors({0, 0}, {.5f, 1}); },
+                   [](Tree& t) {
+                       t.panel->SetAnchors({0, 0}, {.5f, 1});
+                   },
                    {205, 875}},
-        ChangeCase{"ItsOwnAnchorsMove", [](Tree& t) { t.leaf->SetAnchors({0, 0}, {1, 1}); },
+        ChangeCase{"ItsOwnAnchorsMove",
+                   [](Tree& t) {
+                       t.leaf->SetAnchors({0, 0}, {1, 1});
+                   },
                    {950, 1750}},
         ChangeCase{"TheScreenResizes", [](Tree& t) { t.screen.SetSize(2000, 1000); }, {935, 415}},
-        ChangeCase{"ItsParentMovesToAnotherWidget",
-                   [](Tree& t) { t.child->GetTransform().SetParent(&t.other->GetTransform(), false); },
-                   {125, 225}},
-        ChangeCase{"AnAncestorMovesToAnotherWidget",
-                   [](Tree& t) { t.panel->GetTransform().SetParent(&t.other->GetTransform(), false); },
-                   {85, 165}},
+        ChangeCase{
+            "ItsParentMovesToAnotherWidget",
+            [](Tree& t) { t.child->GetTransform().SetParent(&t.other->GetTransform(), false); },
+            {125, 225}},
+        ChangeCase{
+            "AnAncestorMovesToAnotherWidget",
+            [](Tree& t) { t.panel->GetTransform().SetParent(&t.other->GetTransform(), false); },
+            {85, 165}},
         ChangeCase{"TheTopBecomesACanvasAndCoversTheScreen",
                    [](Tree& t) {
                        t.root->SetSizeDelta({500, 500});

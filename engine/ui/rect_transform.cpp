@@ -33,6 +33,10 @@ void RectTransform::LayoutChanged() {
     ++layoutRevision;
 }
 
+std::uint64_t RectTransform::LayoutRevision() {
+    return layoutRevision;
+}
+
 RectTransform* RectTransform::ParentWidget() const {
     const Transform* parent = GetTransform().Parent();
     return parent != nullptr ? parent->Owner().GetComponent<RectTransform>() : nullptr;

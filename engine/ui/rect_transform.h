@@ -69,6 +69,10 @@ public:
     // Called when something a rectangle is measured against changes other than the layout values
     // and the transforms: a canvas comes or goes.
     static void LayoutChanged();
+    // Grows with every change of a layout value anywhere, and whenever a widget or a canvas comes
+    // or goes; what was worked out from rectangles holds while it and the transforms' change
+    // stamps stay the same.
+    static std::uint64_t LayoutRevision();
 
 private:
     // What the rectangle was measured against and what came of it, kept until a layout value

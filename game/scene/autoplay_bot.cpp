@@ -27,6 +27,7 @@
 #include "game/ui/ftue_container.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <span>
 
@@ -73,6 +74,8 @@ AutoplayBot::AutoplayBot(GameScene& game, const BotSkill& skill) : game_(game), 
     constexpr std::size_t kKinds = 16;
     kinds_.resize(kKinds);
     for (KindCandidates& k : kinds_) k.indices.reserve(kIngredients);
+    nearRuns_.reserve(kIngredients);
+    near_.reserve(kIngredients * 16);
     chain_.reserve(kLink);
     best_.reserve(kLink);
     plan_.chain.reserve(kLink);
@@ -151,6 +154,29 @@ void AutoplayBot::FindTouchable() {
     }
 }
 
+// Every start weighed walks chains through the same ingredients: what lies within reach of each
+// is measured the first time a chain ends there and kept for the rest of the plan.
+std::span<const AutoplayBot::Near> AutoplayBot::NearOf(int from, std::span<const int> candidates) {
+    NearRun& run = nearRuns_[static_cast<std::size_t>(from)];
+    if (run.count < 0) {
+        run.begin = static_cast<int>(near_.size());
+        const engine::Vec3 at = spots_[static_cast<std::size_t>(from)].position;
+        for (const int c : candidates) {
+            if (c == from) continue;
+            engine::Vec3 to = spots_[static_cast<std::size_t>(c)].position;
+            // Far off on one axis is out of reach without the square root (with room to spare
+            // for rounding: the distance itself decides near the edge).
+            if (std::fabs(to.x - at.x) > kReach * 1.01f || std::fabs(to.z - at.z) > kReach * 1.01f)
+                continue;
+            to.y = at.y;
+            const float d = glm::distance(at, to);
+            if (d < kReach) near_.push_back(Near{c, d});
+        }
+        run.count = static_cast<int>(near_.size()) - run.begin;
+    }
+    return {near_.data() + run.begin, static_cast<std::size_t>(run.count)};
+}
+
 bool AutoplayBot::PlanLink() {
     FindTouchable();
     chain_.clear();  // it held indices into the last call's list
@@ -196,6 +222,8 @@ bool AutoplayBot::PlanLink() {
     }
     all_.resize(items.size());
     for (int c = 0; c < count; ++c) all_[static_cast<std::size_t>(c)] = c;
+    near_.clear();
+    nearRuns_.assign(items.size(), NearRun{});
     const auto candidatesFor = [&](ItemType reference) -> const std::vector<int>& {
         if (reference != ItemType::BonusItem)
             for (std::size_t k = 0; k < kinds; ++k)
@@ -220,16 +248,16 @@ bool AutoplayBot::PlanLink() {
         for (;;) {
             int nearest = -1;
             float nearestDistance = kReach;
-            const engine::Vec3 from = spots_[static_cast<std::size_t>(chain.back())].position;
-            for (const int c : candidatesFor(reference)) {
-                const Spot& candidate = spots_[static_cast<std::size_t>(c)];
+            // The last ingredient is of the chain's kind unless it is a bonus, which reaches
+            // every kind: its neighbours of that kind and bonuses cover what the chain may take.
+            const int last = chain.back();
+            const ItemType lastType = spots_[static_cast<std::size_t>(last)].type;
+            for (const Near& n : NearOf(last, candidatesFor(lastType))) {
+                const Spot& candidate = spots_[static_cast<std::size_t>(n.index)];
                 if (candidate.linked || !Compatible(reference, candidate.type)) continue;
-                engine::Vec3 to = candidate.position;
-                to.y = from.y;
-                const float d = glm::distance(from, to);
-                if (d < nearestDistance) {
-                    nearestDistance = d;
-                    nearest = c;
+                if (n.distance < nearestDistance) {
+                    nearestDistance = n.distance;
+                    nearest = n.index;
                 }
             }
             if (nearest < 0) break;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,18 @@ private:
         std::vector<int> chain;
         bool needed = false;
     };
+    // An ingredient within reach of another, and how far (as a chain's next step measures it).
+    struct Near {
+        int index;
+        float distance;
+    };
+    // Where the ingredients within reach of one lie in near_; count < 0 until asked for.
+    struct NearRun {
+        int begin = 0;
+        int count = -1;
+    };
+    // The ingredients a chain whose last one is `from` may take next, worked out once a plan.
+    std::span<const Near> NearOf(int from, std::span<const int> candidates);
 
     GameScene& game_;
     BotSkill skill_;
@@ -156,6 +169,8 @@ private:
     std::vector<Weighed> weighed_;
     std::vector<KindCandidates> kinds_;  // reused; only the first few are this plan's
     std::vector<int> all_;               // every index, for a bonus at the head of a chain
+    std::vector<Near> near_;             // this plan's runs of NearOf, one after the other
+    std::vector<NearRun> nearRuns_;      // by index into touchable_
     Plan plan_;
     bool fingerDown_ = false;
     // A link chosen and the finger on its way: it lands at aimPoint_ at pressAt_.

@@ -117,7 +117,12 @@ void AutoplayBot::Finish(LevelData* level, bool won) {
 
 bool AutoplayBot::ScreenPoint(const Item& item, engine::Vec2& out,
                               const engine::UiHitAreas* widgets) const {
-    const engine::Vec3 p = game_.GameCamera().WorldToScreenPoint(item.GetTransform().Position());
+    return ScreenPoint(item.GetTransform().Position(), out, widgets);
+}
+
+bool AutoplayBot::ScreenPoint(const engine::Vec3& world, engine::Vec2& out,
+                              const engine::UiHitAreas* widgets) const {
+    const engine::Vec3 p = game_.GameCamera().WorldToScreenPoint(world);
     const engine::Screen* screen = game_.Scene().GetSystem<engine::Screen>();
     const float w = screen != nullptr ? static_cast<float>(screen->Width()) : 1080.0f;
     const float h = screen != nullptr ? static_cast<float>(screen->Height()) : 1920.0f;
@@ -148,9 +153,10 @@ void AutoplayBot::FindTouchable() {
         if (item->Object().Layer() != engine::layers::Item || !item->attach) continue;
         if (!item->linkCollider || !item->linkCollider->IsActiveAndEnabled()) continue;
         engine::Vec2 screen;
-        if (!ScreenPoint(*item, screen, ui != nullptr ? &widgets_ : nullptr)) continue;
+        const engine::Vec3 at = item->GetTransform().Position();
+        if (!ScreenPoint(at, screen, ui != nullptr ? &widgets_ : nullptr)) continue;
         out.push_back(item);
-        spots_.push_back(Spot{item->GetTransform().Position(), item->itemType, false});
+        spots_.push_back(Spot{at, item->itemType, false});
     }
 }
 

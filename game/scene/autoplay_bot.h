@@ -125,6 +125,8 @@ private:
     // of `widgets` if given, else the live ones).
     bool ScreenPoint(const Item& item, engine::Vec2& out,
                      const engine::UiHitAreas* widgets = nullptr) const;
+    bool ScreenPoint(const engine::Vec3& world, engine::Vec2& out,
+                     const engine::UiHitAreas* widgets) const;
     // Fills touchable_ and spots_.
     void FindTouchable();
 

@@ -162,25 +162,22 @@ void AutoplayBot::FindTouchable() {
 
 // Every start weighed walks chains through the same ingredients: what lies within reach of each
 // is measured the first time a chain ends there and kept for the rest of the plan.
-std::span<const AutoplayBot::Near> AutoplayBot::NearOf(int from, std::span<const int> candidates) {
+void AutoplayBot::MeasureNear(int from, std::span<const int> candidates) {
     NearRun& run = nearRuns_[static_cast<std::size_t>(from)];
-    if (run.count < 0) {
-        run.begin = static_cast<int>(near_.size());
-        const engine::Vec3 at = spots_[static_cast<std::size_t>(from)].position;
-        for (const int c : candidates) {
-            if (c == from) continue;
-            engine::Vec3 to = spots_[static_cast<std::size_t>(c)].position;
-            // Far off on one axis is out of reach without the square root (with room to spare
-            // for rounding: the distance itself decides near the edge).
-            if (std::fabs(to.x - at.x) > kReach * 1.01f || std::fabs(to.z - at.z) > kReach * 1.01f)
-                continue;
-            to.y = at.y;
-            const float d = glm::distance(at, to);
-            if (d < kReach) near_.push_back(Near{c, d});
-        }
-        run.count = static_cast<int>(near_.size()) - run.begin;
+    run.begin = static_cast<int>(near_.size());
+    const engine::Vec3 at = spots_[static_cast<std::size_t>(from)].position;
+    for (const int c : candidates) {
+        if (c == from) continue;
+        engine::Vec3 to = spots_[static_cast<std::size_t>(c)].position;
+        // Far off on one axis is out of reach without the square root (with room to spare for
+        // rounding: the distance itself decides near the edge).
+        if (std::fabs(to.x - at.x) > kReach * 1.01f || std::fabs(to.z - at.z) > kReach * 1.01f)
+            continue;
+        to.y = at.y;
+        const float d = glm::distance(at, to);
+        if (d < kReach) near_.push_back(Near{c, d});
     }
-    return {near_.data() + run.begin, static_cast<std::size_t>(run.count)};
+    run.count = static_cast<int>(near_.size()) - run.begin;
 }
 
 bool AutoplayBot::PlanLink() {
@@ -257,8 +254,11 @@ bool AutoplayBot::PlanLink() {
             // The last ingredient is of the chain's kind unless it is a bonus, which reaches
             // every kind: its neighbours of that kind and bonuses cover what the chain may take.
             const int last = chain.back();
-            const ItemType lastType = spots_[static_cast<std::size_t>(last)].type;
-            for (const Near& n : NearOf(last, candidatesFor(lastType))) {
+            const NearRun& run = nearRuns_[static_cast<std::size_t>(last)];
+            if (run.count < 0)
+                MeasureNear(last, candidatesFor(spots_[static_cast<std::size_t>(last)].type));
+            for (const Near& n : std::span<const Near>(near_).subspan(
+                     static_cast<std::size_t>(run.begin), static_cast<std::size_t>(run.count))) {
                 const Spot& candidate = spots_[static_cast<std::size_t>(n.index)];
                 if (candidate.linked || !Compatible(reference, candidate.type)) continue;
                 if (n.distance < nearestDistance) {

@@ -154,8 +154,9 @@ private:
         int begin = 0;
         int count = -1;
     };
-    // The ingredients a chain whose last one is `from` may take next, worked out once a plan.
-    std::span<const Near> NearOf(int from, std::span<const int> candidates);
+    // Measures which of `candidates` lie within reach of `from`, once a plan: the ingredients a
+    // chain whose last one is `from` may take next.
+    void MeasureNear(int from, std::span<const int> candidates);
 
     GameScene& game_;
     BotSkill skill_;
@@ -171,7 +172,7 @@ private:
     std::vector<Weighed> weighed_;
     std::vector<KindCandidates> kinds_;  // reused; only the first few are this plan's
     std::vector<int> all_;               // every index, for a bonus at the head of a chain
-    std::vector<Near> near_;             // this plan's runs of NearOf, one after the other
+    std::vector<Near> near_;             // this plan's runs of MeasureNear, one after the other
     std::vector<NearRun> nearRuns_;      // by index into touchable_
     Plan plan_;
     bool fingerDown_ = false;

@@ -7,7 +7,6 @@
 #include "engine/random/random.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
-#include "engine/render/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_hit_areas.h"
@@ -117,16 +116,14 @@ void AutoplayBot::Finish(LevelData* level, bool won) {
 
 bool AutoplayBot::ScreenPoint(const Item& item, engine::Vec2& out,
                               const engine::UiHitAreas* widgets) const {
-    return ScreenPoint(item.GetTransform().Position(), out, widgets);
+    return ScreenPoint(item.GetTransform().Position(), game_.GameCamera().Mapping(), out, widgets);
 }
 
-bool AutoplayBot::ScreenPoint(const engine::Vec3& world, engine::Vec2& out,
+bool AutoplayBot::ScreenPoint(const engine::Vec3& world,
+                              const engine::Camera::ScreenMapping& camera, engine::Vec2& out,
                               const engine::UiHitAreas* widgets) const {
-    const engine::Vec3 p = game_.GameCamera().WorldToScreenPoint(world);
-    const engine::Screen* screen = game_.Scene().GetSystem<engine::Screen>();
-    const float w = screen != nullptr ? static_cast<float>(screen->Width()) : 1080.0f;
-    const float h = screen != nullptr ? static_cast<float>(screen->Height()) : 1920.0f;
-    if (p.x < 0.0f || p.y < 0.0f || p.x >= w || p.y >= h) return false;
+    const engine::Vec3 p = camera(world);
+    if (p.x < 0.0f || p.y < 0.0f || p.x >= camera.screen.x || p.y >= camera.screen.y) return false;
     out = {p.x, p.y};
     if (widgets != nullptr) return !widgets->Covers(out);
     const engine::UiSystem* ui = game_.Scene().GetSystem<engine::UiSystem>();
@@ -145,6 +142,7 @@ void AutoplayBot::FindTouchable() {
     // The widgets are looked at once for all ingredients.
     const engine::UiSystem* ui = game_.Scene().GetSystem<engine::UiSystem>();
     if (ui != nullptr) ui->CollectHitAreas(widgets_);
+    const engine::Camera::ScreenMapping camera = game_.GameCamera().Mapping();
     for (const auto& ref : spawning->GetItemList()) {
         Item* item = ref.Get();
         if (item == nullptr || !item->Object().ActiveInHierarchy() || item->inTank || item->followAttach) continue;
@@ -154,7 +152,7 @@ void AutoplayBot::FindTouchable() {
         if (!item->linkCollider || !item->linkCollider->IsActiveAndEnabled()) continue;
         engine::Vec2 screen;
         const engine::Vec3 at = item->GetTransform().Position();
-        if (!ScreenPoint(at, screen, ui != nullptr ? &widgets_ : nullptr)) continue;
+        if (!ScreenPoint(at, camera, screen, ui != nullptr ? &widgets_ : nullptr)) continue;
         out.push_back(item);
         spots_.push_back(Spot{at, item->itemType, false});
     }

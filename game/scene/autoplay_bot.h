@@ -1,8 +1,9 @@
 #pragma once
 
 #include "engine/core/ref.h"
-#include "engine/math/math.h"
 #include "engine/core/subscription.h"
+#include "engine/math/math.h"
+#include "engine/render/camera.h"
 #include "engine/ui/ui_hit_areas.h"
 #include "game/scene/bot_skill.h"
 
@@ -125,8 +126,8 @@ private:
     // of `widgets` if given, else the live ones).
     bool ScreenPoint(const Item& item, engine::Vec2& out,
                      const engine::UiHitAreas* widgets = nullptr) const;
-    bool ScreenPoint(const engine::Vec3& world, engine::Vec2& out,
-                     const engine::UiHitAreas* widgets) const;
+    bool ScreenPoint(const engine::Vec3& world, const engine::Camera::ScreenMapping& camera,
+                     engine::Vec2& out, const engine::UiHitAreas* widgets) const;
     // Fills touchable_ and spots_.
     void FindTouchable();
 

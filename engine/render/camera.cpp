@@ -29,10 +29,24 @@ Vec3 Camera::FromCameraSpace(const Vec3& local) const {
     return t.Position() + t.Rotation() * local;
 }
 
-Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
-    const Vec3 c = ToCameraSpace(world);
-    const Vec2 half = HalfExtents();
+namespace {
+Vec3 ViewportOf(const Vec3& c, const Vec2& half) {
     return {0.5f + 0.5f * c.x / half.x, 0.5f + 0.5f * c.y / half.y, c.z};
+}
+}  // namespace
+
+Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
+    return ViewportOf(ToCameraSpace(world), HalfExtents());
+}
+
+Camera::ScreenMapping Camera::Mapping() const {
+    const Transform& t = GetTransform();
+    return {glm::inverse(t.Rotation()), t.Position(), HalfExtents(), ScreenSize()};
+}
+
+Vec3 Camera::ScreenMapping::operator()(const Vec3& world) const {
+    const Vec3 v = ViewportOf(toCamera * (world - position), half);
+    return {v.x * screen.x, v.y * screen.y, v.z};
 }
 
 Vec3 Camera::ViewportToWorldPoint(const Vec3& viewport) const {
@@ -42,9 +56,7 @@ Vec3 Camera::ViewportToWorldPoint(const Vec3& viewport) const {
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
-    const Vec3 v = WorldToViewportPoint(world);
-    const Vec2 size = ScreenSize();
-    return {v.x * size.x, v.y * size.y, v.z};
+    return Mapping()(world);
 }
 
 Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {

@@ -31,6 +31,17 @@ public:
     // forward axis (all rays of an orthographic camera are parallel).
     Ray ScreenPointToRay(const Vec2& screen) const;
 
+    // The camera and the screen as WorldToScreenPoint reads them, taken once to map many points
+    // the same way while neither changes.
+    struct ScreenMapping {
+        Quat toCamera;
+        Vec3 position;
+        Vec2 half;
+        Vec2 screen;
+        Vec3 operator()(const Vec3& world) const;
+    };
+    ScreenMapping Mapping() const;
+
     // Maps world points to normalised device coordinates: x and y in -1..1 across the screen
     // (right and up), z from -1 on the near plane to +1 on the far plane. For a drawing backend.
     Mat4 ViewProjectionMatrix() const;

@@ -2,11 +2,18 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
 
-Canvas::~Canvas() = default;
+// Whether a widget is a screen root depends on its canvas.
+Canvas::Canvas() {
+    RectTransform::LayoutChanged();
+}
+Canvas::~Canvas() {
+    RectTransform::LayoutChanged();
+}
 
 bool Canvas::IsRootCanvas() const {
     for (const Transform* t = GetTransform().Parent(); t != nullptr; t = t->Parent())

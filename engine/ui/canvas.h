@@ -13,6 +13,7 @@ class UiSystem;
 // hides its widgets from drawing and from fingers.
 class Canvas : public Component {
 public:
+    Canvas();
     ~Canvas() override;
 
     int sortOrder = 0;

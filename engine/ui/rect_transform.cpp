@@ -11,9 +11,10 @@
 
 namespace engine {
 namespace {
-Rect ScreenRectOf(const Scene& scene) {
-    return {Vec2(0.0f), Screen::Of(scene).Size()};
-}
+// Grows whenever a layout value of any widget changes or a widget or canvas comes or goes: a
+// remembered rectangle is good only while it stays the same. Process-wide like the transforms'
+// change stamps; starts above the "not measured" of a new widget.
+std::uint64_t layoutRevision = 1;
 
 void SetLocalXY(Transform& t, const Vec2& xy) {
     const Vec3 p = t.LocalPosition();
@@ -21,18 +22,51 @@ void SetLocalXY(Transform& t, const Vec2& xy) {
 }
 }  // namespace
 
+RectTransform::RectTransform() {
+    LayoutChanged();
+}
+RectTransform::~RectTransform() {
+    LayoutChanged();
+}
+
+void RectTransform::LayoutChanged() {
+    ++layoutRevision;
+}
+
+std::uint64_t RectTransform::LayoutRevision() {
+    return layoutRevision;
+}
+
 RectTransform* RectTransform::ParentWidget() const {
     const Transform* parent = GetTransform().Parent();
     return parent != nullptr ? parent->Owner().GetComponent<RectTransform>() : nullptr;
 }
 
+// Layouts, scroll views and hit tests read the rectangles of the same widgets many times a frame,
+// and each reading walked up to the canvas; now a walk is done once per change.
+const RectTransform::Measure& RectTransform::Measured() const {
+    const std::uint64_t stamp = GetTransform().ChangeStamp();
+    const Vec2 screen = Screen::Of(GetScene()).Size();
+    if (measuredLayout_ == layoutRevision && measuredStamp_ == stamp && measuredScreen_ == screen)
+        return measure_;
+    const RectTransform* parent = ParentWidget();
+    Measure m;
+    m.root = parent == nullptr && GetComponent<Canvas>() != nullptr;
+    m.parent = parent != nullptr ? parent->LocalRect() : Rect{Vec2(0.0f), screen};
+    m.rect = m.root ? m.parent : RectWithin(m.parent);
+    measure_ = m;
+    measuredLayout_ = layoutRevision;
+    measuredStamp_ = stamp;
+    measuredScreen_ = screen;
+    return measure_;
+}
+
 bool RectTransform::IsScreenRoot() const {
-    return GetComponent<Canvas>() != nullptr && ParentWidget() == nullptr;
+    return Measured().root;
 }
 
 Rect RectTransform::ParentRect() const {
-    const RectTransform* parent = ParentWidget();
-    return parent != nullptr ? parent->LocalRect() : ScreenRectOf(GetScene());
+    return Measured().parent;
 }
 
 Vec2 RectTransform::ReferencePoint(const Rect& parent) const {
@@ -45,8 +79,7 @@ Rect RectTransform::RectWithin(const Rect& parent) const {
 }
 
 Rect RectTransform::LocalRect() const {
-    if (IsScreenRoot()) return ScreenRectOf(GetScene());
-    return RectWithin(ParentRect());
+    return Measured().rect;
 }
 
 Vec2 RectTransform::AnchoredPosition() const {
@@ -66,7 +99,11 @@ void RectTransform::ChangeLayout(F&& change) {
     const Vec2 anchored =
         root ? Vec2(0.0f) : Vec2(GetTransform().LocalPosition()) - ReferencePoint(parent);
     const Rect before = LocalRect();
+    const Vec2 values[4] = {anchorMin_, anchorMax_, pivot_, sizeDelta_};
     change();
+    if (values[0] != anchorMin_ || values[1] != anchorMax_ || values[2] != pivot_ ||
+        values[3] != sizeDelta_)
+        LayoutChanged();
     if (root) return;  // a screen root ignores its own layout values
     SetLocalXY(GetTransform(), ReferencePoint(parent) + anchored);
     const Rect after = LocalRect();

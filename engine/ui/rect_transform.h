@@ -4,6 +4,8 @@
 #include "engine/math/math.h"
 #include "engine/ui/rect.h"
 
+#include <cstdint>
+
 namespace engine {
 
 // The layout rectangle of a widget, in screen pixels.
@@ -22,6 +24,9 @@ namespace engine {
 // widgets, as a layout would; the UiSystem does the same for a screen resize.
 class RectTransform : public Component {
 public:
+    RectTransform();
+    ~RectTransform() override;
+
     Vec2 AnchorMin() const { return anchorMin_; }
     Vec2 AnchorMax() const { return anchorMax_; }
     Vec2 Pivot() const { return pivot_; }
@@ -61,7 +66,23 @@ public:
     // screen changed from `oldSize` to its present size.
     void FollowScreenResize(const Vec2& oldSize);
 
+    // Called when something a rectangle is measured against changes other than the layout values
+    // and the transforms: a canvas comes or goes.
+    static void LayoutChanged();
+    // Grows with every change of a layout value anywhere, and whenever a widget or a canvas comes
+    // or goes; what was worked out from rectangles holds while it and the transforms' change
+    // stamps stay the same.
+    static std::uint64_t LayoutRevision();
+
 private:
+    // What the rectangle was measured against and what came of it, kept until a layout value
+    // anywhere, a transform from here up or the screen size changes.
+    struct Measure {
+        Rect rect;
+        Rect parent;
+        bool root = false;
+    };
+    const Measure& Measured() const;
     Vec2 ReferencePoint(const Rect& parent) const;
     template <typename F>
     void ChangeLayout(F&& change);
@@ -71,6 +92,10 @@ private:
     Vec2 anchorMax_{0.5f};
     Vec2 pivot_{0.5f};
     Vec2 sizeDelta_{100.0f};
+    mutable Measure measure_;
+    mutable std::uint64_t measuredLayout_ = 0;  // 0: not measured yet
+    mutable std::uint64_t measuredStamp_ = 0;
+    mutable Vec2 measuredScreen_{0.0f};
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/game_time.h"
+#include "engine/core/scene.h"
+#include "engine/render/screen.h"
 #include "engine/ui/rect_transform.h"
 
 #include <algorithm>
@@ -209,10 +211,34 @@ void ScrollView::OnDeactivate() {
     velocity_ = Vec2(0.0f);
 }
 
+ScrollView::Inputs ScrollView::CurrentInputs() const {
+    const RectTransform* c = content.Get();
+    const RectTransform* v = Viewport();
+    Inputs in;
+    in.content = c;
+    in.viewport = v;
+    in.layout = RectTransform::LayoutRevision();
+    in.contentStamp = c != nullptr ? c->GetTransform().ChangeStamp() : 0;
+    in.viewportStamp = v != nullptr ? v->GetTransform().ChangeStamp() : 0;
+    in.screen = Screen::Of(GetScene()).Size();
+    in.elasticity = elasticity;
+    in.movementType = movementType;
+    in.horizontal = horizontal;
+    in.vertical = vertical;
+    in.inertia = inertia;
+    return in;
+}
+
 void ScrollView::OnUpdate() {
     if (!content) return;
     const float dt = Time().unscaledDeltaTime;
     if (dt <= 0.0f) return;
+    // A view that stands still with nothing changed would work out the same again and do
+    // nothing: one on a page that is not shown updates every frame of play.
+    const Inputs inputs = CurrentInputs();
+    const bool still = !dragging_ && velocity_ == Vec2(0.0f);
+    if (still && resting_ && inputs == restingWith_) return;
+    resting_ = false;
     const Vec2 current = ContentPosition();
     if (dragging_) {
         if (inertia) {
@@ -254,6 +280,12 @@ void ScrollView::OnUpdate() {
     }
     lastContent_ = ContentPosition();
     NotifyIfChanged();
+    // Whatever changed since the inputs were read (this update's own move, the change event's
+    // listeners) shows in the next update's inputs.
+    if (still && !dragging_ && velocity_ == Vec2(0.0f)) {
+        resting_ = true;
+        restingWith_ = inputs;
+    }
 }
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include "engine/math/math.h"
 #include "engine/ui/rect.h"
 
+#include <cstdint>
+
 namespace engine {
 
 class RectTransform;
@@ -83,14 +85,33 @@ private:
     void MoveContent(const Vec2& anchored);
     void NotifyIfChanged();
 
+    // What a frame's update reads besides time: while it stays the same, a view at rest stays so.
+    struct Inputs {
+        const RectTransform* content = nullptr;
+        const RectTransform* viewport = nullptr;
+        std::uint64_t layout = 0;
+        std::uint64_t contentStamp = 0;
+        std::uint64_t viewportStamp = 0;
+        Vec2 screen{0.0f};
+        float elasticity = 0.0f;
+        MovementType movementType = MovementType::Elastic;
+        bool horizontal = false;
+        bool vertical = false;
+        bool inertia = false;
+        bool operator==(const Inputs&) const = default;
+    };
+    Inputs CurrentInputs() const;
+
     Vec2 velocity_{0.0f};
     Vec2 dragStartCursor_{0.0f};
     Vec2 dragStartContent_{0.0f};
     Vec2 lastContent_{0.0f};  // at the previous frame update, for the drag's speed
     Rect notifiedView_;
     Rect notifiedContent_;
+    Inputs restingWith_;
     bool dragging_ = false;
     bool notified_ = false;
+    bool resting_ = false;  // the last update changed nothing, with restingWith_
 };
 
 }  // namespace engine

@@ -15,7 +15,9 @@
 #include "engine/ui/ui_hit_areas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <typeinfo>
 #include <utility>
 
@@ -46,17 +48,26 @@ UiRole RoleOf(const Component* c) {
 }  // namespace
 
 // A hit test looks at every component under the canvases; dynamic_cast on each of them dominated
-// its cost, so the role of each class is worked out once.
+// its cost, so the role of each class is worked out once. A small table by the class's address
+// answers most lookups at once; the list behind it holds every class seen.
 struct UiSystem::RoleCache {
+    struct Slot {
+        const std::type_info* type = nullptr;
+        UiRole role = UiRole::None;
+    };
+    std::array<Slot, 128> slots;
     std::vector<std::pair<const std::type_info*, UiRole>> roles;
 
     UiRole Of(const Component* c) {
         const std::type_info* type = &typeid(*c);
+        Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) % slots.size()];
+        if (slot.type == type) return slot.role;
+        slot.type = type;
         for (const auto& [t, role] : roles)
-            if (t == type) return role;
-        const UiRole role = RoleOf(c);
-        roles.emplace_back(type, role);
-        return role;
+            if (t == type) return slot.role = role;
+        slot.role = RoleOf(c);
+        roles.emplace_back(type, slot.role);
+        return slot.role;
     }
 };
 
@@ -97,6 +108,17 @@ NodeInfo Inspect(const GameObject& o, bool& blocking, UiSystem::RoleCache& cache
         }
     }
     return info;
+}
+
+// parentWorld * node.LocalMatrix(). Most widgets are neither turned nor scaled: their local
+// matrix is a translation, and the product comes to the same sums without building it.
+Mat4 WorldOf(const Mat4& parentWorld, const Transform& node) {
+    if (node.LocalRotation() != QuatIdentity() || node.LocalScale() != Vec3(1.0f))
+        return parentWorld * node.LocalMatrix();
+    const Vec3& p = node.LocalPosition();
+    Mat4 world = parentWorld;
+    world[3] = parentWorld[0] * p.x + parentWorld[1] * p.y + parentWorld[2] * p.z + parentWorld[3];
+    return world;
 }
 
 Rect NodeRect(const NodeInfo& info, const Rect* parentRect, const Rect& screenRect) {
@@ -148,7 +170,7 @@ GameObject* UiSystem::HitIn(const Transform& node, const Mat4& parentWorld, cons
 
     // World placement and rectangle are carried down the walk instead of being recomputed up
     // the parent chain for every widget.
-    const Mat4 world = parentWorld * node.LocalMatrix();
+    const Mat4 world = WorldOf(parentWorld, node);
     const Rect rect = NodeRect(info, parentRect, screenRect_);
     const Rect* childParent = info.rect != nullptr ? &rect : nullptr;
     const bool inside = info.rect != nullptr && RectTransform::Contains(world, rect, screen);
@@ -211,7 +233,7 @@ void UiSystem::CollectIn(const Transform& node, const Mat4& parentWorld, const R
     if (!o.ActiveInHierarchy() || o.IsDestroying()) return;
     const NodeInfo info = Inspect(o, blocking, *roles_);
     if (info.canvasOff) return;
-    const Mat4 world = parentWorld * node.LocalMatrix();
+    const Mat4 world = WorldOf(parentWorld, node);
     const Rect rect = NodeRect(info, parentRect, screenRect_);
     if (info.rect != nullptr && blocking && info.catches)
         out.areas_.push_back(UiHitAreas::Area{world, rect, clip});

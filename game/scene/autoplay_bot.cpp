@@ -7,7 +7,6 @@
 #include "engine/random/random.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
-#include "engine/render/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_hit_areas.h"
@@ -27,6 +26,7 @@
 #include "game/ui/ftue_container.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <span>
 
@@ -73,6 +73,8 @@ AutoplayBot::AutoplayBot(GameScene& game, const BotSkill& skill) : game_(game), 
     constexpr std::size_t kKinds = 16;
     kinds_.resize(kKinds);
     for (KindCandidates& k : kinds_) k.indices.reserve(kIngredients);
+    nearRuns_.reserve(kIngredients);
+    near_.reserve(kIngredients * 16);
     chain_.reserve(kLink);
     best_.reserve(kLink);
     plan_.chain.reserve(kLink);
@@ -114,11 +116,14 @@ void AutoplayBot::Finish(LevelData* level, bool won) {
 
 bool AutoplayBot::ScreenPoint(const Item& item, engine::Vec2& out,
                               const engine::UiHitAreas* widgets) const {
-    const engine::Vec3 p = game_.GameCamera().WorldToScreenPoint(item.GetTransform().Position());
-    const engine::Screen* screen = game_.Scene().GetSystem<engine::Screen>();
-    const float w = screen != nullptr ? static_cast<float>(screen->Width()) : 1080.0f;
-    const float h = screen != nullptr ? static_cast<float>(screen->Height()) : 1920.0f;
-    if (p.x < 0.0f || p.y < 0.0f || p.x >= w || p.y >= h) return false;
+    return ScreenPoint(item.GetTransform().Position(), game_.GameCamera().Mapping(), out, widgets);
+}
+
+bool AutoplayBot::ScreenPoint(const engine::Vec3& world,
+                              const engine::Camera::ScreenMapping& camera, engine::Vec2& out,
+                              const engine::UiHitAreas* widgets) const {
+    const engine::Vec3 p = camera(world);
+    if (p.x < 0.0f || p.y < 0.0f || p.x >= camera.screen.x || p.y >= camera.screen.y) return false;
     out = {p.x, p.y};
     if (widgets != nullptr) return !widgets->Covers(out);
     const engine::UiSystem* ui = game_.Scene().GetSystem<engine::UiSystem>();
@@ -137,6 +142,7 @@ void AutoplayBot::FindTouchable() {
     // The widgets are looked at once for all ingredients.
     const engine::UiSystem* ui = game_.Scene().GetSystem<engine::UiSystem>();
     if (ui != nullptr) ui->CollectHitAreas(widgets_);
+    const engine::Camera::ScreenMapping camera = game_.GameCamera().Mapping();
     for (const auto& ref : spawning->GetItemList()) {
         Item* item = ref.Get();
         if (item == nullptr || !item->Object().ActiveInHierarchy() || item->inTank || item->followAttach) continue;
@@ -145,10 +151,31 @@ void AutoplayBot::FindTouchable() {
         if (item->Object().Layer() != engine::layers::Item || !item->attach) continue;
         if (!item->linkCollider || !item->linkCollider->IsActiveAndEnabled()) continue;
         engine::Vec2 screen;
-        if (!ScreenPoint(*item, screen, ui != nullptr ? &widgets_ : nullptr)) continue;
+        const engine::Vec3 at = item->GetTransform().Position();
+        if (!ScreenPoint(at, camera, screen, ui != nullptr ? &widgets_ : nullptr)) continue;
         out.push_back(item);
-        spots_.push_back(Spot{item->GetTransform().Position(), item->itemType, false});
+        spots_.push_back(Spot{at, item->itemType, false});
     }
+}
+
+// Every start weighed walks chains through the same ingredients: what lies within reach of each
+// is measured the first time a chain ends there and kept for the rest of the plan.
+void AutoplayBot::MeasureNear(int from, std::span<const int> candidates) {
+    NearRun& run = nearRuns_[static_cast<std::size_t>(from)];
+    run.begin = static_cast<int>(near_.size());
+    const engine::Vec3 at = spots_[static_cast<std::size_t>(from)].position;
+    for (const int c : candidates) {
+        if (c == from) continue;
+        engine::Vec3 to = spots_[static_cast<std::size_t>(c)].position;
+        // Far off on one axis is out of reach without the square root (with room to spare for
+        // rounding: the distance itself decides near the edge).
+        if (std::fabs(to.x - at.x) > kReach * 1.01f || std::fabs(to.z - at.z) > kReach * 1.01f)
+            continue;
+        to.y = at.y;
+        const float d = glm::distance(at, to);
+        if (d < kReach) near_.push_back(Near{c, d});
+    }
+    run.count = static_cast<int>(near_.size()) - run.begin;
 }
 
 bool AutoplayBot::PlanLink() {
@@ -196,6 +223,8 @@ bool AutoplayBot::PlanLink() {
     }
     all_.resize(items.size());
     for (int c = 0; c < count; ++c) all_[static_cast<std::size_t>(c)] = c;
+    near_.clear();
+    nearRuns_.assign(items.size(), NearRun{});
     const auto candidatesFor = [&](ItemType reference) -> const std::vector<int>& {
         if (reference != ItemType::BonusItem)
             for (std::size_t k = 0; k < kinds; ++k)
@@ -220,16 +249,19 @@ bool AutoplayBot::PlanLink() {
         for (;;) {
             int nearest = -1;
             float nearestDistance = kReach;
-            const engine::Vec3 from = spots_[static_cast<std::size_t>(chain.back())].position;
-            for (const int c : candidatesFor(reference)) {
-                const Spot& candidate = spots_[static_cast<std::size_t>(c)];
+            // The last ingredient is of the chain's kind unless it is a bonus, which reaches
+            // every kind: its neighbours of that kind and bonuses cover what the chain may take.
+            const int last = chain.back();
+            const NearRun& run = nearRuns_[static_cast<std::size_t>(last)];
+            if (run.count < 0)
+                MeasureNear(last, candidatesFor(spots_[static_cast<std::size_t>(last)].type));
+            for (const Near& n : std::span<const Near>(near_).subspan(
+                     static_cast<std::size_t>(run.begin), static_cast<std::size_t>(run.count))) {
+                const Spot& candidate = spots_[static_cast<std::size_t>(n.index)];
                 if (candidate.linked || !Compatible(reference, candidate.type)) continue;
-                engine::Vec3 to = candidate.position;
-                to.y = from.y;
-                const float d = glm::distance(from, to);
-                if (d < nearestDistance) {
-                    nearestDistance = d;
-                    nearest = c;
+                if (n.distance < nearestDistance) {
+                    nearestDistance = n.distance;
+                    nearest = n.index;
                 }
             }
             if (nearest < 0) break;

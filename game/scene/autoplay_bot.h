@@ -1,13 +1,15 @@
 #pragma once
 
 #include "engine/core/ref.h"
-#include "engine/math/math.h"
 #include "engine/core/subscription.h"
+#include "engine/math/math.h"
+#include "engine/render/camera.h"
 #include "engine/ui/ui_hit_areas.h"
 #include "game/scene/bot_skill.h"
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,8 @@ private:
     // of `widgets` if given, else the live ones).
     bool ScreenPoint(const Item& item, engine::Vec2& out,
                      const engine::UiHitAreas* widgets = nullptr) const;
+    bool ScreenPoint(const engine::Vec3& world, const engine::Camera::ScreenMapping& camera,
+                     engine::Vec2& out, const engine::UiHitAreas* widgets) const;
     // Fills touchable_ and spots_.
     void FindTouchable();
 
@@ -141,6 +145,19 @@ private:
         std::vector<int> chain;
         bool needed = false;
     };
+    // An ingredient within reach of another, and how far (as a chain's next step measures it).
+    struct Near {
+        int index;
+        float distance;
+    };
+    // Where the ingredients within reach of one lie in near_; count < 0 until asked for.
+    struct NearRun {
+        int begin = 0;
+        int count = -1;
+    };
+    // Measures which of `candidates` lie within reach of `from`, once a plan: the ingredients a
+    // chain whose last one is `from` may take next.
+    void MeasureNear(int from, std::span<const int> candidates);
 
     GameScene& game_;
     BotSkill skill_;
@@ -156,6 +173,8 @@ private:
     std::vector<Weighed> weighed_;
     std::vector<KindCandidates> kinds_;  // reused; only the first few are this plan's
     std::vector<int> all_;               // every index, for a bonus at the head of a chain
+    std::vector<Near> near_;             // this plan's runs of MeasureNear, one after the other
+    std::vector<NearRun> nearRuns_;      // by index into touchable_
     Plan plan_;
     bool fingerDown_ = false;
     // A link chosen and the finger on its way: it lands at aimPoint_ at pressAt_.

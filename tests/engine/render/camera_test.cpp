@@ -43,10 +43,13 @@ TEST_P(CameraPoses, ScreenAndWorldRoundTripAndRaysHitTheirPoints) {
 
     const std::array<Vec3, 4> boardPoints{Vec3(0, 0, 0), Vec3(-2.5f, 0, 3.0f), Vec3(1.5f, 0, -4.0f),
                                           Vec3(3.0f, 0, 7.5f)};
+    const Camera::ScreenMapping mapping = camera.Mapping();
     for (const Vec3& world : boardPoints) {
         const Vec3 screen = camera.WorldToScreenPoint(world);
         const Vec3 back = camera.ScreenToWorldPoint(screen);
         EXPECT_NEAR(glm::distance(back, world), 0.0f, 1e-3f) << ToString(world);
+        // Many points mapped at once land on the very same pixels.
+        EXPECT_EQ(mapping(world), screen) << ToString(world);
 
         const Vec3 hit = HitBoardPlane(camera.ScreenPointToRay(Vec2(screen)));
         EXPECT_NEAR(glm::distance(hit, world), 0.0f, 1e-3f) << ToString(world);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -168,6 +169,98 @@ TEST(RectTransformLayout, MovingTheTransformMovesTheWidgetAndReparentingSnapsToT
     EXPECT_NEAR(arrow.GetTransform().Position().x, 200, 1e-3f);
     EXPECT_NEAR(arrow.GetTransform().Position().y, 300, 1e-3f);
 }
+
+// A widget three levels below the top, read once before each change so that whatever the rect
+// remembers from that read is put to the test by the change.
+struct Tree {
+    explicit Tree(Scene& s) : scene(s), screen(s.AddSystem<Screen>()) {
+        root = &scene.CreateObject("root").AddComponent<RectTransform>();
+        root->SetAnchors({0, 0}, {1, 1});
+        root->SetSizeDelta({0, 0});
+        panel = &AddWidget(scene, "panel", &root->GetTransform(),
+                           {{0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-80, -120}});
+        child = &AddWidget(scene, "child", &panel->GetTransform(),
+                           {{0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-50, -50}});
+        leaf = &AddWidget(scene, "leaf", &child->GetTransform(),
+                          {{0, 0}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {0, 0}});
+        other = &AddWidget(scene, "other", &root->GetTransform(),
+                           {{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {300, 500}});
+    }
+    Scene& scene;
+    Screen& screen;
+    RectTransform* root;
+    RectTransform* panel;
+    RectTransform* child;
+    RectTransform* leaf;
+    RectTransform* other;
+};
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(Tree&)> change;
+    Vec2 leafSize;
+    friend void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RectFollows : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(RectFollows, TheRectangleFollowsAChangeOfAnythingItIsMeasuredAgainst) {
+    Scene scene;
+    Tree tree(scene);
+    EXPECT_EQ(tree.leaf->Size(), Vec2(475, 875));
+    EXPECT_EQ(tree.child->Size(), Vec2(950, 1750));
+    GetParam().change(tree);
+    const Vec2 size = GetParam().leafSize;
+    EXPECT_EQ(tree.leaf->Size(), size);
+    ExpectRect(tree.leaf->LocalRect(), -size * 0.5f, size * 0.5f);
+    // What a layout reads of the widget follows too.
+    EXPECT_EQ(tree.leaf->ParentRect().size, tree.child->Size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RectFollows,
+    ::testing::Values(
+        ChangeCase{"NothingChanges", [](Tree&) {}, {475, 875}},
+        ChangeCase{"TheGrandparentResizes",
+                   [](Tree& t) {
+                       t.panel->SetSizeDelta({-280, -320});
+                   },
+                   {375, 775}},
+        ChangeCase{"TheGrandparentsAnchorsMove",
+                   [](Tree& t) {
+                       t.panel->SetAnchors({0, 0}, {.5f, 1});
+                   },
+                   {205, 875}},
+        ChangeCase{"ItsOwnAnchorsMove",
+                   [](Tree& t) {
+                       t.leaf->SetAnchors({0, 0}, {1, 1});
+                   },
+                   {950, 1750}},
+        ChangeCase{"TheScreenResizes", [](Tree& t) { t.screen.SetSize(2000, 1000); }, {935, 415}},
+        ChangeCase{
+            "ItsParentMovesToAnotherWidget",
+            [](Tree& t) { t.child->GetTransform().SetParent(&t.other->GetTransform(), false); },
+            {125, 225}},
+        ChangeCase{
+            "AnAncestorMovesToAnotherWidget",
+            [](Tree& t) { t.panel->GetTransform().SetParent(&t.other->GetTransform(), false); },
+            {85, 165}},
+        ChangeCase{"TheTopBecomesACanvasAndCoversTheScreen",
+                   [](Tree& t) {
+                       t.root->SetSizeDelta({500, 500});
+                       EXPECT_EQ(t.leaf->Size(), Vec2(725, 1125));
+                       t.root->Object().AddComponent<Canvas>();
+                   },
+                   {475, 875}},
+        ChangeCase{"ItsParentsObjectGainsAWidget",
+                   [](Tree& t) {
+                       GameObject& holder = t.scene.CreateObject("holder");
+                       t.child->GetTransform().SetParent(&holder.GetTransform(), false);
+                       // Without a widget above it the child measures against the screen.
+                       EXPECT_EQ(t.leaf->Size(), Vec2(515, 935));
+                       holder.AddComponent<RectTransform>();  // 100 × 100
+                   },
+                   {25, 25}}));
 
 TEST(RectTransformLayout, HitAreaFollowsScaleAndVanishesAtZeroScale) {
     Scene scene;

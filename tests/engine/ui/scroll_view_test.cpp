@@ -244,6 +244,87 @@ TEST_F(ScrollScene, NormalizedPositionsRunFromTheBottomToTheTopAndSettingThemNot
     EXPECT_NEAR(ContentY(), 0.0f, 1e-2f);
 }
 
+// A scroll view that has come to rest, and then something it scrolls by changes without a finger.
+struct RestingParts {
+    Scene& scene;
+    ScrollView& view;
+    RectTransform& viewport;
+    RectTransform& content;
+};
+
+struct RestCase {
+    const char* name;
+    std::function<void(RestingParts&)> before;  // then it rests
+    std::function<void(RestingParts&)> change;
+    float restsAt;  // the content's y some time later
+    friend void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RestingScrollView : public ScrollScene, public ::testing::WithParamInterface<RestCase> {};
+
+TEST_P(RestingScrollView, ItTakesUpAChangeOfItsContentViewportOrSettings) {
+    const RestCase& c = GetParam();
+    RestingParts parts{scene, *view, *view->GetComponent<RectTransform>(), *content};
+    scene.Start();
+    c.before(parts);
+    Frames(60);
+    const float rested = ContentY();
+    changes.clear();
+    Frames(3);
+    EXPECT_TRUE(changes.empty()) << "a resting view raises nothing";
+    c.change(parts);
+    Frames(120);
+    EXPECT_NEAR(view->content->AnchoredPosition().y, c.restsAt, 0.5f) << "rested at " << rested;
+    EXPECT_FALSE(changes.empty()) << "the change is announced";
+    EXPECT_EQ(view->Velocity(), Vec2(0.0f));
+}
+
+const auto kAtTheBottom = [](RestingParts& p) { p.view.SetContentPosition({0, 1400}); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestingScrollView,
+    ::testing::Values(RestCase{"TheContentShrinks", kAtTheBottom,
+                               [](RestingParts& p) {
+                                   p.content.SetSizeDelta({400, 1000});
+                               },
+                               400.0f},
+                      RestCase{"TheViewportGrows", kAtTheBottom,
+                               [](RestingParts& p) {
+                                   p.viewport.SetSizeDelta({400, 1000});
+                               },
+                               1000.0f},
+                      RestCase{"TheContentIsPutPastTheEnd", [](RestingParts&) {},
+                               [](RestingParts& p) {
+                                   p.content.SetAnchoredPosition({0, 1700});
+                               },
+                               1400.0f},
+                      RestCase{"ItStartsToScrollThatWay",
+                               [](RestingParts& p) {
+                                   p.view.vertical = false;
+                                   p.view.SetContentPosition({0, 1700});
+                               },
+                               [](RestingParts& p) { p.view.vertical = true; }, 1400.0f},
+                      RestCase{"ItsMovementBecomesRestricted",
+                               [](RestingParts& p) {
+                                   p.view.movementType = MovementType::Unrestricted;
+                                   p.view.SetContentPosition({0, 1700});
+                               },
+                               [](RestingParts& p) { p.view.movementType = MovementType::Clamped; },
+                               1400.0f},
+                      RestCase{"ItGetsOtherContent", [](RestingParts&) {},
+                               [](RestingParts& p) {
+                                   GameObject& o =
+                                       p.scene.CreateObject("other", &p.viewport.GetTransform());
+                                   RectTransform& other = o.AddComponent<RectTransform>();
+                                   other.SetAnchors({0, 1}, {0, 1});
+                                   other.SetPivot({0, 1});
+                                   other.SetSizeDelta({400, 800});
+                                   other.SetAnchoredPosition({0, 600});
+                                   p.view.content = &other;
+                               },
+                               200.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ScrollScene, TheMaskKeepsFingersOffContentScrolledOutOfTheViewport) {
     GameObject& below = MakeImage("below", *canvas, {0, 0}, {1080, 1920});
     below.GetTransform().SetSiblingIndex(0);  // under the scroll view

@@ -195,6 +195,43 @@ TEST_F(WidgetScene, HitAreasAnswerAsTheLiveTestAtEveryPoint) {
     EXPECT_GT(uncovered, 500);
 }
 
+// A plain child carries its parent's turn and scale: it is hit where it shows, by the live test
+// and by the snapshot alike.
+TEST_F(WidgetScene, AChildOfATurnedAndScaledWidgetIsHitWhereItShows) {
+    GameObject& parent = MakeWidget("parent", *canvas, {100, 100}, {50, 50});
+    parent.GetTransform().SetLocalScale({2, 2, 1});
+    GameObject& child = scene.CreateObject("child", &parent.GetTransform());
+    RectTransform& rt = child.AddComponent<RectTransform>();
+    rt.SetPivot({0, 0});
+    rt.SetSizeDelta({10, 10});
+    child.AddComponent<Image>();
+    child.GetTransform().SetLocalPosition({20, 30, 0});
+    scene.Start();
+    struct Probe {
+        Vec2 at;
+        bool hit;
+    };
+    const auto expect = [&](const char* how, std::initializer_list<Probe> probes) {
+        SCOPED_TRACE(how);
+        UiHitAreas areas;
+        ui.CollectHitAreas(areas);
+        for (const Probe& p : probes) {
+            EXPECT_EQ(NameAt(p.at) == "child", p.hit) << p.at.x << ", " << p.at.y;
+            EXPECT_EQ(areas.Covers(p.at), p.hit) << p.at.x << ", " << p.at.y;
+        }
+    };
+    // Scaled: the child's 10 × 10 shows as 20 × 20 at (140, 160).
+    expect("scaled", {{{150, 170}, true},
+                      {{141, 161}, true},
+                      {{135, 170}, false},
+                      {{150, 185}, false},
+                      {{125, 145}, false}});
+    // Turned a quarter about its pivot as well: the child swings to (20..40, 140..160).
+    parent.GetTransform().SetLocalRotation(AngleAxis(90.0f, Vec3(0, 0, 1)));
+    expect("scaled and turned",
+           {{{30, 150}, true}, {{150, 170}, false}, {{45, 150}, false}, {{30, 135}, false}});
+}
+
 TEST_F(WidgetScene, PointsOutsideEveryWidgetHitNothing) {
     MakeImage("back", *canvas, {0, 0}, {400, 400});
     scene.Start();

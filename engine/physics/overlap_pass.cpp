@@ -6,6 +6,7 @@
 #include "engine/physics/world_shape.h"
 
 #include <algorithm>
+#include <array>
 #include <type_traits>
 
 namespace engine {
@@ -28,6 +29,30 @@ constexpr std::uint8_t kMeets[4] = {
     (1u << BodyTrigger) | (1u << StaticTrigger),
     (1u << BodyTrigger),
 };
+
+// The sweep's active lists within a strip, by kind and change: kind * 2 + changed.
+constexpr std::size_t kListsPerStrip = 8;
+
+// The lists an entry of each kind and change walks, worked out once: those of the kinds it
+// meets, and of those only the lists of changed colliders when it did not change itself.
+struct Visits {
+    std::uint8_t count = 0;
+    std::uint8_t list[kListsPerStrip] = {};
+};
+constexpr auto kVisits = [] {
+    std::array<Visits, kListsPerStrip> out{};
+    for (std::size_t kind = 0; kind < 4; ++kind) {
+        for (std::size_t changed = 0; changed < 2; ++changed) {
+            Visits& v = out[kind * 2 + changed];
+            for (std::size_t other = 0; other < 4; ++other) {
+                if ((kMeets[kind] & (1u << other)) == 0) continue;
+                if (changed != 0) v.list[v.count++] = static_cast<std::uint8_t>(other * 2);
+                v.list[v.count++] = static_cast<std::uint8_t>(other * 2 + 1);
+            }
+        }
+    }
+    return out;
+}();
 
 // A layer as the sweep keeps it: those outside 0..31, which meet every layer, as 32.
 std::uint8_t LayerByte(int layer) {
@@ -254,7 +279,7 @@ void OverlapPass::Sweep() {
         if (!(s > 0.0f)) return std::uint16_t{0};
         return static_cast<std::uint16_t>(std::min(s, static_cast<float>(strips - 1)));
     };
-    if (active_.size() < 8 * strips) active_.resize(8 * strips);
+    if (active_.size() < kListsPerStrip * strips) active_.resize(kListsPerStrip * strips);
     for (auto& list : active_) list.clear();
     stripLo_.resize(sweep_.size());
     std::size_t pairs = 0;
@@ -270,32 +295,35 @@ void OverlapPass::Sweep() {
                 s1 = stripOf(across == 1 ? e.hi1 : e.hi2);
                 stripLo_[i] = s0;
             }
+            const std::size_t own = 2 * std::size_t{e.kind} + (e.changed != 0 ? 1 : 0);
+            const Visits& visits = kVisits[own];
             for (std::uint32_t s = s0; s <= s1; ++s) {
-                // Lists by strip, kind and whether the collider changed: one that did not change
-                // meets only those that did.
-                const std::size_t step = e.changed != 0 ? 1 : 2;
-                for (std::size_t at = 8 * s + (e.changed != 0 ? 0 : 1); at < 8 * s + 8;
-                     at += step) {
-                    const std::size_t kind = (at - 8 * s) / 2;
-                    if ((kMeets[e.kind] & (1u << kind)) == 0) continue;
-                    std::vector<std::uint32_t>& list = active_[at];
+                std::vector<std::uint32_t>* const lists = &active_[kListsPerStrip * s];
+                for (std::size_t v = 0; v < visits.count; ++v) {
+                    std::vector<std::uint32_t>& list = lists[visits.list[v]];
+                    const std::size_t n = list.size();
+                    // Those behind the sweep for good leave the list as they are met; until
+                    // the first of them nothing needs to move.
                     std::size_t kept = 0;
-                    for (const std::uint32_t k : list) {
+                    for (std::size_t at = 0; at < n; ++at) {
+                        const std::uint32_t k = list[at];
                         const Entry& o = sweep_[k];
-                        if (o.hi < e.lo) continue;  // behind the sweep for good
-                        list[kept++] = k;
+                        if (o.hi < e.lo) continue;
+                        if (kept != at) list[kept] = k;
+                        ++kept;
                         if constexpr (kStriped) {
                             if (std::max(s0, stripLo_[k]) != s) continue;  // an earlier strip's
                         }
                         ++pairs;
-                        if (o.hi1 < e.lo1 || e.hi1 < o.lo1 || o.hi2 < e.lo2 || e.hi2 < o.lo2)
+                        // Bitwise: the four comparisons cost less than the branches between them.
+                        if ((o.hi1 < e.lo1) | (e.hi1 < o.lo1) | (o.hi2 < e.lo2) | (e.hi2 < o.lo2))
                             continue;
                         if (!world_.LayersCollide(e.layer, o.layer)) continue;
                         ConsiderPair(e.slot, o.slot);
                     }
-                    list.resize(kept);
+                    if (kept != n) list.resize(kept);
                 }
-                active_[8 * s + 2 * e.kind + (e.changed != 0 ? 1 : 0)].push_back(i);
+                lists[own].push_back(i);
             }
         }
     };

@@ -11,7 +11,11 @@ namespace {
 // product is close to zero) never separate boxes that overlap.
 constexpr float kParallelSlack = 1e-6f;
 
-bool BoxBox(const WorldShape& a, const WorldShape& b) {
+// The separating-axis test of two boxes (a's face axes, b's, then the nine edge-edge axes),
+// from b's centre in a's frame.
+bool BoxBoxOnAllAxes(const WorldShape& a, const WorldShape& b, const float (&t)[3]) {
+    const Vec3& ea = a.halfExtents;
+    const Vec3& eb = b.halfExtents;
     float r[3][3];
     float absR[3][3];
     for (int i = 0; i < 3; ++i) {
@@ -20,11 +24,6 @@ bool BoxBox(const WorldShape& a, const WorldShape& b) {
             absR[i][j] = std::fabs(r[i][j]) + kParallelSlack;
         }
     }
-    const Vec3 d = b.center - a.center;
-    const float t[3] = {glm::dot(d, a.axes[0]), glm::dot(d, a.axes[1]), glm::dot(d, a.axes[2])};
-    const Vec3& ea = a.halfExtents;
-    const Vec3& eb = b.halfExtents;
-
     for (int i = 0; i < 3; ++i) {
         const float ra = ea[i];
         const float rb = eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2];
@@ -48,6 +47,27 @@ bool BoxBox(const WorldShape& a, const WorldShape& b) {
         }
     }
     return true;
+}
+
+void InFrameOf(const WorldShape& a, const WorldShape& b, float (&t)[3]) {
+    const Vec3 d = b.center - a.center;
+    t[0] = glm::dot(d, a.axes[0]);
+    t[1] = glm::dot(d, a.axes[1]);
+    t[2] = glm::dot(d, a.axes[2]);
+}
+
+bool BoxBox(const WorldShape& a, const WorldShape& b) {
+    float t[3];
+    InFrameOf(a, b, t);
+    const Vec3& ea = a.halfExtents;
+    // With b's centre inside a, none of the fifteen axes can separate them, rounding included:
+    // each side of a test is a sum of terms |t_i| |r| against ea_i (|r| + slack), and the slack
+    // (about 17 float ulps of one) outweighs the rounding of both sides (about 7) for axes of
+    // unit length and sizes far from float underflow. A carrier's cell, tested against the
+    // carrier on it, is mostly this case.
+    if (std::fabs(t[0]) <= ea[0] && std::fabs(t[1]) <= ea[1] && std::fabs(t[2]) <= ea[2])
+        return true;
+    return BoxBoxOnAllAxes(a, b, t);
 }
 
 bool BoxSphere(const WorldShape& box, const WorldShape& sphere) {
@@ -102,6 +122,12 @@ bool Overlaps(const WorldShape& a, const WorldShape& b) {
     if (a.kind == K::Box) return BoxSphere(a, b);
     if (b.kind == K::Box) return BoxSphere(b, a);
     return SphereSphere(a, b);
+}
+
+bool BoxesOverlapOnAllAxes(const WorldShape& a, const WorldShape& b) {
+    float t[3];
+    InFrameOf(a, b, t);
+    return BoxBoxOnAllAxes(a, b, t);
 }
 
 std::optional<ShapeHit> Raycast(const WorldShape& shape, const Ray& ray, float maxDistance) {

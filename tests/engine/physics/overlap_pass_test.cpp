@@ -1,3 +1,4 @@
+#include "dice.h"
 #include "physics_scene.h"
 
 #include <cstdint>
@@ -7,19 +8,6 @@
 
 namespace physics_test {
 namespace {
-
-// A small generator of our own: the same scene on every platform.
-class Dice {
-public:
-    float Uniform(float lo, float hi) {
-        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-        const auto bits = static_cast<std::uint32_t>(state_ >> 40);  // 24 bits
-        return lo + (hi - lo) * static_cast<float>(bits) / static_cast<float>(1u << 24);
-    }
-
-private:
-    std::uint64_t state_ = 12345;
-};
 
 using Pair = std::pair<std::string, std::string>;
 

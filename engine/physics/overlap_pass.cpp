@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <type_traits>
 
 namespace engine {
@@ -33,21 +34,17 @@ constexpr std::uint8_t kMeets[4] = {
 // The sweep's active lists within a strip, by kind and change: kind * 2 + changed.
 constexpr std::size_t kListsPerStrip = 8;
 
-// The lists an entry of each kind and change walks, worked out once: those of the kinds it
-// meets, and of those only the lists of changed colliders when it did not change itself.
-struct Visits {
-    std::uint8_t count = 0;
-    std::uint8_t list[kListsPerStrip] = {};
-};
+// The lists an entry of each kind and change walks, as bits of the list indices, worked out
+// once: those of the kinds it meets, and of those only the lists of changed colliders when it
+// did not change itself.
 constexpr auto kVisits = [] {
-    std::array<Visits, kListsPerStrip> out{};
+    std::array<std::uint8_t, kListsPerStrip> out{};
     for (std::size_t kind = 0; kind < 4; ++kind) {
         for (std::size_t changed = 0; changed < 2; ++changed) {
-            Visits& v = out[kind * 2 + changed];
             for (std::size_t other = 0; other < 4; ++other) {
                 if ((kMeets[kind] & (1u << other)) == 0) continue;
-                if (changed != 0) v.list[v.count++] = static_cast<std::uint8_t>(other * 2);
-                v.list[v.count++] = static_cast<std::uint8_t>(other * 2 + 1);
+                if (changed != 0) out[kind * 2 + changed] |= std::uint8_t(1u << (other * 2));
+                out[kind * 2 + changed] |= std::uint8_t(1u << (other * 2 + 1));
             }
         }
     }
@@ -282,6 +279,8 @@ void OverlapPass::Sweep() {
     if (active_.size() < kListsPerStrip * strips) active_.resize(kListsPerStrip * strips);
     for (auto& list : active_) list.clear();
     stripLo_.resize(sweep_.size());
+    // Which lists of each strip hold anything: most of them are empty most of the time.
+    activeLists_.assign(strips, 0);
     std::size_t pairs = 0;
     // Small worlds have one strip: that sweep skips the strip bookkeeping altogether.
     const auto sweepStrips = [&](auto striped) {
@@ -296,34 +295,37 @@ void OverlapPass::Sweep() {
                 stripLo_[i] = s0;
             }
             const std::size_t own = 2 * std::size_t{e.kind} + (e.changed != 0 ? 1 : 0);
-            const Visits& visits = kVisits[own];
             for (std::uint32_t s = s0; s <= s1; ++s) {
                 std::vector<std::uint32_t>* const lists = &active_[kListsPerStrip * s];
-                for (std::size_t v = 0; v < visits.count; ++v) {
-                    std::vector<std::uint32_t>& list = lists[visits.list[v]];
+                std::uint8_t& held = activeLists_[s];
+                for (unsigned visit = kVisits[own] & held; visit != 0; visit &= visit - 1) {
+                    const int at = std::countr_zero(visit);
+                    std::vector<std::uint32_t>& list = lists[at];
                     const std::size_t n = list.size();
                     // Those behind the sweep for good leave the list as they are met; until
                     // the first of them nothing needs to move.
                     std::size_t kept = 0;
-                    for (std::size_t at = 0; at < n; ++at) {
-                        const std::uint32_t k = list[at];
-                        const Entry& o = sweep_[k];
+                    for (std::size_t k = 0; k < n; ++k) {
+                        const std::uint32_t other = list[k];
+                        const Entry& o = sweep_[other];
                         if (o.hi < e.lo) continue;
-                        if (kept != at) list[kept] = k;
+                        if (kept != k) list[kept] = other;
                         ++kept;
                         if constexpr (kStriped) {
-                            if (std::max(s0, stripLo_[k]) != s) continue;  // an earlier strip's
+                            if (std::max(s0, stripLo_[other]) != s) continue;  // an earlier strip's
                         }
                         ++pairs;
-                        // Bitwise: the four comparisons cost less than the branches between them.
-                        if ((o.hi1 < e.lo1) | (e.hi1 < o.lo1) | (o.hi2 < e.lo2) | (e.hi2 < o.lo2))
+                        if (o.hi1 < e.lo1 || e.hi1 < o.lo1 || o.hi2 < e.lo2 || e.hi2 < o.lo2)
                             continue;
                         if (!world_.LayersCollide(e.layer, o.layer)) continue;
                         ConsiderPair(e.slot, o.slot);
                     }
-                    if (kept != n) list.resize(kept);
+                    if (kept == n) continue;
+                    list.resize(kept);
+                    if (kept == 0) held &= static_cast<std::uint8_t>(~(1u << at));
                 }
                 lists[own].push_back(i);
+                held |= static_cast<std::uint8_t>(1u << own);
             }
         }
     };

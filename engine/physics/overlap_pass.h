@@ -106,7 +106,8 @@ private:
     // Scratch of the sweep: the colliders whose bounds still reach it, by strip across the
     // sweep, kind and change (index strip * 8 + kind * 2 + changed).
     std::vector<std::vector<std::uint32_t>> active_;
-    std::vector<std::uint16_t> stripLo_;  // scratch: the first strip of each entry
+    std::vector<std::uint8_t> activeLists_;  // scratch: by strip, a bit for each list not empty
+    std::vector<std::uint16_t> stripLo_;     // scratch: the first strip of each entry
     int sweepAxis_ = 0;
     std::vector<float> axisSamples_;  // scratch of the axis choice
     int axisChoice_ = 0;              // the last choice, with the centres' spread it saw

@@ -278,53 +278,53 @@ void OverlapPass::Sweep() {
     };
     if (active_.size() < kListsPerStrip * strips) active_.resize(kListsPerStrip * strips);
     for (auto& list : active_) list.clear();
-    stripLo_.resize(sweep_.size());
     // Which lists of each strip hold anything: most of them are empty most of the time.
     activeLists_.assign(strips, 0);
     std::size_t pairs = 0;
     // Small worlds have one strip: that sweep skips the strip bookkeeping altogether.
     const auto sweepStrips = [&](auto striped) {
         constexpr bool kStriped = decltype(striped)::value;
-        for (std::uint32_t i = 0; i < sweep_.size(); ++i) {
-            const Entry& e = sweep_[i];
+        for (const Entry& e : sweep_) {
             std::uint16_t s0 = 0;
             std::uint16_t s1 = 0;
             if constexpr (kStriped) {
                 s0 = stripOf(across == 1 ? e.lo1 : e.lo2);
                 s1 = stripOf(across == 1 ? e.hi1 : e.hi2);
-                stripLo_[i] = s0;
             }
             const std::size_t own = 2 * std::size_t{e.kind} + (e.changed != 0 ? 1 : 0);
             for (std::uint32_t s = s0; s <= s1; ++s) {
-                std::vector<std::uint32_t>* const lists = &active_[kListsPerStrip * s];
+                std::vector<Active>* const lists = &active_[kListsPerStrip * s];
                 std::uint8_t& held = activeLists_[s];
                 for (unsigned visit = kVisits[own] & held; visit != 0; visit &= visit - 1) {
                     const int at = std::countr_zero(visit);
-                    std::vector<std::uint32_t>& list = lists[at];
-                    const std::size_t n = list.size();
+                    std::vector<Active>& list = lists[at];
+                    Active* const first = list.data();
+                    Active* const end = first + list.size();
                     // Those behind the sweep for good leave the list as they are met; until
                     // the first of them nothing needs to move.
-                    std::size_t kept = 0;
-                    for (std::size_t k = 0; k < n; ++k) {
-                        const std::uint32_t other = list[k];
-                        const Entry& o = sweep_[other];
-                        if (o.hi < e.lo) continue;
-                        if (kept != k) list[kept] = other;
+                    Active* kept = first;
+                    for (const Active* o = first; o != end; ++o) {
+                        if (o->hi < e.lo) continue;
+                        if (kept != o) *kept = *o;
                         ++kept;
                         if constexpr (kStriped) {
-                            if (std::max(s0, stripLo_[other]) != s) continue;  // an earlier strip's
+                            if (std::max(s0, std::uint16_t{o->strip}) != s)
+                                continue;  // an earlier strip's
+                            ++pairs;
                         }
-                        ++pairs;
-                        if (o.hi1 < e.lo1 || e.hi1 < o.lo1 || o.hi2 < e.lo2 || e.hi2 < o.lo2)
+                        if (o->hi1 < e.lo1 || e.hi1 < o->lo1 || o->hi2 < e.lo2 || e.hi2 < o->lo2)
                             continue;
-                        if (!world_.LayersCollide(e.layer, o.layer)) continue;
-                        ConsiderPair(e.slot, o.slot);
+                        if (!world_.LayersCollide(e.layer, o->layer)) continue;
+                        ConsiderPair(e.slot, o->slot);
                     }
-                    if (kept == n) continue;
-                    list.resize(kept);
-                    if (kept == 0) held &= static_cast<std::uint8_t>(~(1u << at));
+                    const auto n = static_cast<std::size_t>(kept - first);
+                    if constexpr (!kStriped) pairs += n;
+                    if (kept == end) continue;
+                    list.resize(n);
+                    if (n == 0) held &= static_cast<std::uint8_t>(~(1u << at));
                 }
-                lists[own].push_back(i);
+                lists[own].push_back(Active{e.hi, e.lo1, e.hi1, e.lo2, e.hi2, e.slot, e.layer,
+                                            static_cast<std::uint8_t>(s0)});
                 held |= static_cast<std::uint8_t>(1u << own);
             }
         }

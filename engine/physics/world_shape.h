@@ -25,9 +25,6 @@ struct WorldShape {
 
 // Closed sets: shapes that only touch overlap.
 bool Overlaps(const WorldShape& a, const WorldShape& b);
-// Two boxes by every separating axis, without the quick answers Overlaps gives where it can
-// (Overlaps agrees with it on every pair of boxes).
-bool BoxesOverlapOnAllAxes(const WorldShape& a, const WorldShape& b);
 
 struct ShapeHit {
     float distance = 0.0f;

@@ -113,9 +113,10 @@ void OverlapPass::Remove(Collider& c) {
 
 void OverlapPass::Reshaped(const Collider& c, bool changed) {
     const std::uint32_t slot = c.passSlot_;
-    if (slot == kNone) return;
+    // The same shape to the bit has the same bounds.
+    if (slot == kNone || !changed) return;
     bounds_[slot] = PaddedBounds(c.worldShape_);
-    if (changed) changed_[slot] = 1;
+    changed_[slot] = 1;
 }
 
 void OverlapPass::Relayered(const Collider& c, int layer) {

@@ -157,7 +157,7 @@ void OverlapPass::Remember(const std::vector<TriggerOverlap>& overlaps) {
         if (!overlaps[i].dead) remembered_.Insert(overlaps[i].key, static_cast<std::uint32_t>(i));
 }
 
-void OverlapPass::ConsiderPair(std::uint32_t x, std::uint32_t y) {
+inline void OverlapPass::ConsiderPair(std::uint32_t x, std::uint32_t y) {
     if (bodies_[x] == bodies_[y]) return;  // parts of one body
     const bool xFirst = serials_[x] < serials_[y];
     const std::uint32_t a = xFirst ? x : y;

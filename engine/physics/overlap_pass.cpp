@@ -6,6 +6,8 @@
 #include "engine/physics/world_shape.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <type_traits>
 
 namespace engine {
@@ -28,6 +30,26 @@ constexpr std::uint8_t kMeets[4] = {
     (1u << BodyTrigger) | (1u << StaticTrigger),
     (1u << BodyTrigger),
 };
+
+// The sweep's active lists within a strip, by kind and change: kind * 2 + changed.
+constexpr std::size_t kListsPerStrip = 8;
+
+// The lists an entry of each kind and change walks, as bits of the list indices, worked out
+// once: those of the kinds it meets, and of those only the lists of changed colliders when it
+// did not change itself.
+constexpr auto kVisits = [] {
+    std::array<std::uint8_t, kListsPerStrip> out{};
+    for (std::size_t kind = 0; kind < 4; ++kind) {
+        for (std::size_t changed = 0; changed < 2; ++changed) {
+            for (std::size_t other = 0; other < 4; ++other) {
+                if ((kMeets[kind] & (1u << other)) == 0) continue;
+                if (changed != 0) out[kind * 2 + changed] |= std::uint8_t(1u << (other * 2));
+                out[kind * 2 + changed] |= std::uint8_t(1u << (other * 2 + 1));
+            }
+        }
+    }
+    return out;
+}();
 
 // A layer as the sweep keeps it: those outside 0..31, which meet every layer, as 32.
 std::uint8_t LayerByte(int layer) {
@@ -91,9 +113,10 @@ void OverlapPass::Remove(Collider& c) {
 
 void OverlapPass::Reshaped(const Collider& c, bool changed) {
     const std::uint32_t slot = c.passSlot_;
-    if (slot == kNone) return;
+    // The same shape to the bit has the same bounds.
+    if (slot == kNone || !changed) return;
     bounds_[slot] = PaddedBounds(c.worldShape_);
-    if (changed) changed_[slot] = 1;
+    changed_[slot] = 1;
 }
 
 void OverlapPass::Relayered(const Collider& c, int layer) {
@@ -134,7 +157,7 @@ void OverlapPass::Remember(const std::vector<TriggerOverlap>& overlaps) {
         if (!overlaps[i].dead) remembered_.Insert(overlaps[i].key, static_cast<std::uint32_t>(i));
 }
 
-void OverlapPass::ConsiderPair(std::uint32_t x, std::uint32_t y) {
+inline void OverlapPass::ConsiderPair(std::uint32_t x, std::uint32_t y) {
     if (bodies_[x] == bodies_[y]) return;  // parts of one body
     const bool xFirst = serials_[x] < serials_[y];
     const std::uint32_t a = xFirst ? x : y;
@@ -254,48 +277,56 @@ void OverlapPass::Sweep() {
         if (!(s > 0.0f)) return std::uint16_t{0};
         return static_cast<std::uint16_t>(std::min(s, static_cast<float>(strips - 1)));
     };
-    if (active_.size() < 8 * strips) active_.resize(8 * strips);
+    if (active_.size() < kListsPerStrip * strips) active_.resize(kListsPerStrip * strips);
     for (auto& list : active_) list.clear();
-    stripLo_.resize(sweep_.size());
+    // Which lists of each strip hold anything: most of them are empty most of the time.
+    activeLists_.assign(strips, 0);
     std::size_t pairs = 0;
     // Small worlds have one strip: that sweep skips the strip bookkeeping altogether.
     const auto sweepStrips = [&](auto striped) {
         constexpr bool kStriped = decltype(striped)::value;
-        for (std::uint32_t i = 0; i < sweep_.size(); ++i) {
-            const Entry& e = sweep_[i];
+        for (const Entry& e : sweep_) {
             std::uint16_t s0 = 0;
             std::uint16_t s1 = 0;
             if constexpr (kStriped) {
                 s0 = stripOf(across == 1 ? e.lo1 : e.lo2);
                 s1 = stripOf(across == 1 ? e.hi1 : e.hi2);
-                stripLo_[i] = s0;
             }
+            const std::size_t own = 2 * std::size_t{e.kind} + (e.changed != 0 ? 1 : 0);
             for (std::uint32_t s = s0; s <= s1; ++s) {
-                // Lists by strip, kind and whether the collider changed: one that did not change
-                // meets only those that did.
-                const std::size_t step = e.changed != 0 ? 1 : 2;
-                for (std::size_t at = 8 * s + (e.changed != 0 ? 0 : 1); at < 8 * s + 8;
-                     at += step) {
-                    const std::size_t kind = (at - 8 * s) / 2;
-                    if ((kMeets[e.kind] & (1u << kind)) == 0) continue;
-                    std::vector<std::uint32_t>& list = active_[at];
-                    std::size_t kept = 0;
-                    for (const std::uint32_t k : list) {
-                        const Entry& o = sweep_[k];
-                        if (o.hi < e.lo) continue;  // behind the sweep for good
-                        list[kept++] = k;
+                std::vector<Active>* const lists = &active_[kListsPerStrip * s];
+                std::uint8_t& held = activeLists_[s];
+                for (unsigned visit = kVisits[own] & held; visit != 0; visit &= visit - 1) {
+                    const int at = std::countr_zero(visit);
+                    std::vector<Active>& list = lists[at];
+                    Active* const first = list.data();
+                    Active* const end = first + list.size();
+                    // Those behind the sweep for good leave the list as they are met; until
+                    // the first of them nothing needs to move.
+                    Active* kept = first;
+                    for (const Active* o = first; o != end; ++o) {
+                        if (o->hi < e.lo) continue;
+                        if (kept != o) *kept = *o;
+                        ++kept;
                         if constexpr (kStriped) {
-                            if (std::max(s0, stripLo_[k]) != s) continue;  // an earlier strip's
+                            if (std::max(s0, std::uint16_t{o->strip}) != s)
+                                continue;  // an earlier strip's
+                            ++pairs;
                         }
-                        ++pairs;
-                        if (o.hi1 < e.lo1 || e.hi1 < o.lo1 || o.hi2 < e.lo2 || e.hi2 < o.lo2)
+                        if (o->hi1 < e.lo1 || e.hi1 < o->lo1 || o->hi2 < e.lo2 || e.hi2 < o->lo2)
                             continue;
-                        if (!world_.LayersCollide(e.layer, o.layer)) continue;
-                        ConsiderPair(e.slot, o.slot);
+                        if (!world_.LayersCollide(e.layer, o->layer)) continue;
+                        ConsiderPair(e.slot, o->slot);
                     }
-                    list.resize(kept);
+                    const auto n = static_cast<std::size_t>(kept - first);
+                    if constexpr (!kStriped) pairs += n;
+                    if (kept == end) continue;
+                    list.resize(n);
+                    if (n == 0) held &= static_cast<std::uint8_t>(~(1u << at));
                 }
-                active_[8 * s + 2 * e.kind + (e.changed != 0 ? 1 : 0)].push_back(i);
+                lists[own].push_back(Active{e.hi, e.lo1, e.hi1, e.lo2, e.hi2, e.slot, e.layer,
+                                            static_cast<std::uint8_t>(s0)});
+                held |= static_cast<std::uint8_t>(1u << own);
             }
         }
     };

@@ -103,10 +103,21 @@ private:
     // removed is closed at the next sweep.
     std::vector<Entry> sweep_;
     bool sweepHoles_ = false;
-    // Scratch of the sweep: the colliders whose bounds still reach it, by strip across the
-    // sweep, kind and change (index strip * 8 + kind * 2 + changed).
-    std::vector<std::vector<std::uint32_t>> active_;
-    std::vector<std::uint16_t> stripLo_;  // scratch: the first strip of each entry
+    // A collider whose bounds still reach the sweep: what the colliders after it compare.
+    struct Active {
+        float hi;
+        float lo1;
+        float hi1;
+        float lo2;
+        float hi2;
+        std::uint32_t slot;
+        std::uint8_t layer;
+        std::uint8_t strip;  // the first strip it lies in
+    };
+    // Scratch of the sweep: the active colliders by strip across the sweep, kind and change
+    // (index strip * 8 + kind * 2 + changed), and by strip a bit for each list not empty.
+    std::vector<std::vector<Active>> active_;
+    std::vector<std::uint8_t> activeLists_;
     int sweepAxis_ = 0;
     std::vector<float> axisSamples_;  // scratch of the axis choice
     int axisChoice_ = 0;              // the last choice, with the centres' spread it saw

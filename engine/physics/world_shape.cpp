@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace engine {
@@ -11,43 +13,101 @@ namespace {
 // product is close to zero) never separate boxes that overlap.
 constexpr float kParallelSlack = 1e-6f;
 
-bool BoxBox(const WorldShape& a, const WorldShape& b) {
-    float r[3][3];
-    float absR[3][3];
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            r[i][j] = glm::dot(a.axes[i], b.axes[j]);
-            absR[i][j] = std::fabs(r[i][j]) + kParallelSlack;
-        }
+// Four floats worked on lane by lane (GCC and Clang vector extensions): each lane rounds
+// exactly as the same scalar expression would.
+using Lanes = float __attribute__((vector_size(16)));
+using Mask = std::int32_t __attribute__((vector_size(16)));
+
+Lanes Splat(float v) {
+    return Lanes{v, v, v, v};
+}
+
+Lanes Abs(Lanes v) {
+    Mask bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= std::numeric_limits<std::int32_t>::max();
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// Lane j takes lane (j + 1) % 3, or (j + 2) % 3; the fourth lane stays where it is.
+Lanes Next(Lanes v) {
+    return __builtin_shufflevector(v, v, 1, 2, 0, 3);
+}
+Lanes After(Lanes v) {
+    return __builtin_shufflevector(v, v, 2, 0, 1, 3);
+}
+
+// The separating-axis test of two boxes: a's face axes, b's, then the nine edge-edge axes
+// a_i x b_j, from b's centre in a's frame. Three axes at a time, one to a lane (the fourth lane
+// holds zeros and never separates); every term is summed in the order of the textbook loops.
+bool BoxBoxOnAllAxes(const WorldShape& a, const WorldShape& b, const float (&t)[3]) {
+    const Vec3* A = a.axes;
+    const Vec3* B = b.axes;
+    // Row i of r, lane j: a_i . b_j; column j, lane i: the same products in the same order.
+    Lanes row[3];
+    Lanes col[3];
+    const Lanes bx{B[0].x, B[1].x, B[2].x, 0.0f};
+    const Lanes by{B[0].y, B[1].y, B[2].y, 0.0f};
+    const Lanes bz{B[0].z, B[1].z, B[2].z, 0.0f};
+    const Lanes ax{A[0].x, A[1].x, A[2].x, 0.0f};
+    const Lanes ay{A[0].y, A[1].y, A[2].y, 0.0f};
+    const Lanes az{A[0].z, A[1].z, A[2].z, 0.0f};
+    for (int k = 0; k < 3; ++k) {
+        row[k] = Splat(A[k].x) * bx + Splat(A[k].y) * by + Splat(A[k].z) * bz;
+        col[k] = ax * Splat(B[k].x) + ay * Splat(B[k].y) + az * Splat(B[k].z);
     }
-    const Vec3 d = b.center - a.center;
-    const float t[3] = {glm::dot(d, a.axes[0]), glm::dot(d, a.axes[1]), glm::dot(d, a.axes[2])};
+    const Lanes slack = Splat(kParallelSlack);
+    Lanes absRow[3];
+    Lanes absCol[3];
+    for (int k = 0; k < 3; ++k) {
+        absRow[k] = Abs(row[k]) + slack;
+        absCol[k] = Abs(col[k]) + slack;
+    }
     const Vec3& ea = a.halfExtents;
     const Vec3& eb = b.halfExtents;
+    const Lanes tv{t[0], t[1], t[2], 0.0f};
+    const Lanes eav{ea.x, ea.y, ea.z, 0.0f};
+    const Lanes ebv{eb.x, eb.y, eb.z, 0.0f};
 
-    for (int i = 0; i < 3; ++i) {
-        const float ra = ea[i];
-        const float rb = eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2];
-        if (std::fabs(t[i]) > ra + rb) return false;
-    }
-    for (int j = 0; j < 3; ++j) {
-        const float ra = ea[0] * absR[0][j] + ea[1] * absR[1][j] + ea[2] * absR[2][j];
-        const float rb = eb[j];
-        if (std::fabs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) > ra + rb) return false;
-    }
-    // The nine edge-edge axes a_i x b_j.
+    // a's faces (lane i), then b's (lane j).
+    Mask apart = Abs(tv) > eav + (Splat(eb.x) * absCol[0] + Splat(eb.y) * absCol[1] +
+                                  Splat(eb.z) * absCol[2]);
+    const Lanes alongB = Splat(t[0]) * row[0] + Splat(t[1]) * row[1] + Splat(t[2]) * row[2];
+    apart |= Abs(alongB) >
+             (Splat(ea.x) * absRow[0] + Splat(ea.y) * absRow[1] + Splat(ea.z) * absRow[2]) + ebv;
+    // The edge-edge axes a_i x b_j, lane j.
+    const Lanes eb1 = Next(ebv);
+    const Lanes eb2 = After(ebv);
     for (int i = 0; i < 3; ++i) {
         const int i1 = (i + 1) % 3;
         const int i2 = (i + 2) % 3;
-        for (int j = 0; j < 3; ++j) {
-            const int j1 = (j + 1) % 3;
-            const int j2 = (j + 2) % 3;
-            const float ra = ea[i1] * absR[i2][j] + ea[i2] * absR[i1][j];
-            const float rb = eb[j1] * absR[i][j2] + eb[j2] * absR[i][j1];
-            if (std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > ra + rb) return false;
-        }
+        const Lanes ra = Splat(ea[i1]) * absRow[i2] + Splat(ea[i2]) * absRow[i1];
+        const Lanes rb = eb1 * After(absRow[i]) + eb2 * Next(absRow[i]);
+        apart |= Abs(Splat(t[i2]) * row[i1] - Splat(t[i1]) * row[i2]) > ra + rb;
     }
-    return true;
+    return (apart[0] | apart[1] | apart[2] | apart[3]) == 0;
+}
+
+void InFrameOf(const WorldShape& a, const WorldShape& b, float (&t)[3]) {
+    const Vec3 d = b.center - a.center;
+    t[0] = glm::dot(d, a.axes[0]);
+    t[1] = glm::dot(d, a.axes[1]);
+    t[2] = glm::dot(d, a.axes[2]);
+}
+
+bool BoxBox(const WorldShape& a, const WorldShape& b) {
+    float t[3];
+    InFrameOf(a, b, t);
+    const Vec3& ea = a.halfExtents;
+    // With b's centre inside a, none of the fifteen axes can separate them, rounding included:
+    // each side of a test is a sum of terms |t_i| |r| against ea_i (|r| + slack), and the slack
+    // (about 17 float ulps of one) outweighs the rounding of both sides (about 7) for axes of
+    // unit length and sizes far from float underflow. A carrier's cell, tested against the
+    // carrier on it, is mostly this case.
+    if (std::fabs(t[0]) <= ea[0] && std::fabs(t[1]) <= ea[1] && std::fabs(t[2]) <= ea[2])
+        return true;
+    return BoxBoxOnAllAxes(a, b, t);
 }
 
 bool BoxSphere(const WorldShape& box, const WorldShape& sphere) {

@@ -1,3 +1,4 @@
+#include "dice.h"
 #include "physics_scene.h"
 
 #include <cstdint>
@@ -7,19 +8,6 @@
 
 namespace physics_test {
 namespace {
-
-// A small generator of our own: the same scene on every platform.
-class Dice {
-public:
-    float Uniform(float lo, float hi) {
-        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-        const auto bits = static_cast<std::uint32_t>(state_ >> 40);  // 24 bits
-        return lo + (hi - lo) * static_cast<float>(bits) / static_cast<float>(1u << 24);
-    }
-
-private:
-    std::uint64_t state_ = 12345;
-};
 
 using Pair = std::pair<std::string, std::string>;
 
@@ -68,6 +56,18 @@ protected:
         return out;
     }
 
+    // The enters and stays delivered more than once at this step.
+    std::set<Pair> ReportedTwice(long step) const {
+        std::set<Pair> seen;
+        std::set<Pair> twice;
+        for (const Thing& t : things)
+            for (const auto& e : t.log->entries)
+                if (e.step == step && e.phase != 'L' &&
+                    !seen.insert({t.object->Name(), e.other}).second)
+                    twice.insert({t.object->Name(), e.other});
+        return twice;
+    }
+
     Dice dice;
     std::vector<Thing> things;
 };
@@ -109,6 +109,36 @@ TEST_F(OverlapPassTest, ReportsExactlyThePairsThatOverlapAtEveryStep) {
         compared += static_cast<int>(expected.size());
     }
     EXPECT_GT(compared, 200) << "the scene should be busy";
+}
+
+// A world of over a thousand colliders is swept in strips across: bodies that cross from strip
+// to strip, lie across several at once or sit on a strip's edge still meet exactly the cells
+// they overlap, once each.
+TEST_F(OverlapPassTest, ABigWorldSweptInStripsReportsExactlyThePairsThatOverlap) {
+    constexpr int kColumns = 48;
+    constexpr int kRows = 24;
+    for (int x = 0; x < kColumns; ++x)
+        for (int z = 0; z < kRows; ++z)
+            Add("cell" + std::to_string(x) + "_" + std::to_string(z),
+                Vec3(static_cast<float>(x), 0, static_cast<float>(z)), true, 0.9f, true, 0);
+    std::vector<engine::GameObject*> movers;
+    for (int i = 0; i < 40; ++i) {
+        const Vec3 at(dice.Uniform(0, kColumns - 1), 0, dice.Uniform(0, kRows - 1));
+        // Some are wide enough to lie across several strips.
+        const float size = i % 5 == 0 ? 6.0f : 0.5f;
+        movers.push_back(&Add("mover" + std::to_string(i), at, i % 2 == 0, size, i % 3 == 0, 1));
+    }
+    for (long step = 1; step <= 30; ++step) {
+        for (std::size_t i = 0; i < movers.size(); ++i) {
+            engine::Transform& t = movers[i]->GetTransform();
+            const float turn = 0.1f * static_cast<float>(step) + static_cast<float>(i);
+            t.SetPosition(t.Position() + Vec3(0.4f * std::cos(turn), 0, 0.7f * std::sin(turn)));
+        }
+        scene.Advance(0.02f, 50.0f);
+        ASSERT_EQ(Reported(step), Expected()) << "step " << step;
+        ASSERT_EQ(ReportedTwice(step), std::set<Pair>{}) << "step " << step;
+    }
+    EXPECT_GE(world.Counters().entries, 1024u) << "the world should be big enough for strips";
 }
 
 // Pairs that keep still are not tested again, yet anything that changes one of them without

@@ -59,10 +59,26 @@ std::uint8_t LayerByte(int layer) {
 }  // namespace
 
 OverlapPass::OverlapPass(const PhysicsWorld& world) : world_(world) {
-    // Room for the first overlaps, so that a quiet scene never allocates for them.
-    found_.reserve(64);
-    last_.reserve(64);
-    remembered_.Reset(0);
+    // Room for the colliders and overlaps of a busy board (some 200 KB), so that play does not
+    // allocate each time more colliders or overlaps are about than ever before; bigger worlds
+    // grow the lists as they go.
+    constexpr std::size_t kColliders = 1024;
+    constexpr std::size_t kOverlaps = 512;
+    found_.reserve(kOverlaps);
+    last_.reserve(kOverlaps);
+    remembered_.Reset(kOverlaps);
+    colliders_.reserve(kColliders);
+    bounds_.reserve(kColliders);
+    bodies_.reserve(kColliders);
+    serials_.reserve(kColliders);
+    entryOf_.reserve(kColliders);
+    changed_.reserve(kColliders);
+    freeSlots_.reserve(kColliders);
+    sweep_.reserve(kColliders);
+    axisSamples_.reserve(256);
+    activeLists_.reserve(256);
+    active_.resize(kListsPerStrip);
+    for (auto& list : active_) list.reserve(kColliders / 8);
 }
 
 Bounds OverlapPass::PaddedBounds(const WorldShape& shape) {

@@ -351,6 +351,7 @@ bool PhysicsWorld::Parks(const RigidBody& b) {
 void PhysicsWorld::BodySettingsChanged(RigidBody& b) {
     if (!b.InSimulation() || Parks(b) == b.parked_) return;
     // Only where it is simulated changes: its pose, velocity and sleep carry over.
+    b.SettleKinematicVelocity();
     if (b.parked_) {
         b.parked_ = false;
         HandOver(*b.body_);
@@ -362,6 +363,7 @@ void PhysicsWorld::BodySettingsChanged(RigidBody& b) {
 }
 
 void PhysicsWorld::RemoveBodyFromSimulation(RigidBody& b) {
+    b.SettleKinematicVelocity();
     b.parked_ = false;
     if (b.body_->getBroadphaseHandle() != nullptr) world_->removeRigidBody(b.body_.get());
 }
@@ -607,11 +609,14 @@ void PhysicsWorld::PhysicsStage(float fixedDelta) {
     }
     Sync(false);
     for (RigidBody* b : bodies_) {
-        b->MaskFrozenVelocity();
         b->awake_ = !b->kinematic_ && b->body_->isActive();
-        // What the step does for a kinematic body, at the point where it would do it.
-        if (b->parked_ && b->kinematic_ && b->body_->getActivationState() != ISLAND_SLEEPING)
-            b->body_->saveKinematicState(fixedDelta);
+        // What the step does for a kinematic body, at the point where it would do it; the
+        // velocity it works out replaces the old one whole, frozen axes or not.
+        if (b->parked_ && b->kinematic_ && b->body_->getActivationState() != ISLAND_SLEEPING) {
+            b->KeepKinematicMove(fixedDelta);
+        } else {
+            b->MaskFrozenVelocity();
+        }
     }
 
     clock.Lap(profile_.syncUs);

@@ -8,6 +8,8 @@
 #include "engine/physics/physics_world.h"
 
 #include <cmath>
+#include <new>
+#include <type_traits>
 
 namespace engine {
 
@@ -97,10 +99,13 @@ void RigidBody::SetSleepThresholds(float linear, float angular) {
 }
 
 Vec3 RigidBody::Velocity() const {
+    const_cast<RigidBody*>(this)->SettleKinematicVelocity();
     return FromBt(body_->getLinearVelocity());
 }
 
 void RigidBody::SetVelocity(const Vec3& velocity) {
+    // The angular half of a move still to be worked out stays.
+    SettleKinematicVelocity();
     if (!Finite(velocity)) {
         log::Error("RigidBody on '{}': velocity {} is not finite; ignored", Object().Name(),
                    ToString(velocity));
@@ -111,10 +116,12 @@ void RigidBody::SetVelocity(const Vec3& velocity) {
 }
 
 Vec3 RigidBody::AngularVelocity() const {
+    const_cast<RigidBody*>(this)->SettleKinematicVelocity();
     return FromBt(body_->getAngularVelocity());
 }
 
 void RigidBody::SetAngularVelocity(const Vec3& velocity) {
+    SettleKinematicVelocity();
     if (!Finite(velocity)) {
         log::Error("RigidBody on '{}': angular velocity {} is not finite; ignored", Object().Name(),
                    ToString(velocity));
@@ -259,8 +266,36 @@ void RigidBody::ApplyFactors() {
 
 void RigidBody::MaskFrozenVelocity() {
     if (constraints_ == RigidBodyConstraints::None) return;
+    SettleKinematicVelocity();
     body_->setLinearVelocity(body_->getLinearVelocity() * body_->getLinearFactor());
     body_->setAngularVelocity(body_->getAngularVelocity() * body_->getAngularFactor());
+}
+
+// What btRigidBody::saveKinematicState does, split in two: the poses now, the velocities later,
+// from the same poses and so to the same bits.
+void RigidBody::KeepKinematicMove(float dt) {
+    static_assert(sizeof(btTransform) == sizeof(BulletPose) &&
+                  alignof(btTransform) <= alignof(BulletPose) &&
+                  std::is_trivially_destructible_v<btTransform>);
+    ::new (static_cast<void*>(kinematicFrom_.bytes))
+        btTransform(body_->getInterpolationWorldTransform());
+    kinematicDt_ = dt;
+    kinematicPending_ = true;
+    body_->setInterpolationWorldTransform(body_->getWorldTransform());
+}
+
+void RigidBody::SettleKinematicVelocity() {
+    if (!kinematicPending_) return;
+    kinematicPending_ = false;
+    const btTransform& from = *std::launder(reinterpret_cast<const btTransform*>(kinematicFrom_.bytes));
+    btVector3 linear;
+    btVector3 angular;
+    btTransformUtil::calculateVelocity(from, body_->getInterpolationWorldTransform(), kinematicDt_,
+                                       linear, angular);
+    body_->setLinearVelocity(linear);
+    body_->setAngularVelocity(angular);
+    body_->setInterpolationLinearVelocity(linear);
+    body_->setInterpolationAngularVelocity(angular);
 }
 
 }  // namespace engine

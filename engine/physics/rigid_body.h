@@ -128,6 +128,10 @@ private:
     void ApplyGravity();
     void ApplyFactors();
     void MaskFrozenVelocity();
+    // A parked kinematic body's velocity follows from how far the last step moved it. Most are
+    // never asked, so it is worked out when first read or replaced, not in every step.
+    void KeepKinematicMove(float dt);
+    void SettleKinematicVelocity();
 
     std::unique_ptr<btCompoundShape> compound_;
     std::unique_ptr<btRigidBody> body_;
@@ -135,6 +139,14 @@ private:
     std::vector<Collider*> colliders_;  // attached colliders, solid ones in `compound_`
     std::optional<Vec3> pendingPosition_;
     std::optional<Quat> pendingRotation_;
+    // The pose the last step moved a parked kinematic body from, in Bullet's own bytes (this
+    // header keeps Bullet out); to where is its interpolation pose.
+    struct alignas(16) BulletPose {
+        unsigned char bytes[64];
+    };
+    BulletPose kinematicFrom_{};
+    float kinematicDt_ = 0.0f;
+    bool kinematicPending_ = false;
     std::uint64_t syncedStamp_ = 0;
     float mass_ = 1.0f;
     float drag_ = 0.0f;

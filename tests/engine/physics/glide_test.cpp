@@ -1,5 +1,7 @@
 #include "physics_scene.h"
 
+#include "engine/physics/bullet_math.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <cstring>
@@ -160,6 +162,48 @@ TEST_F(GlideHandOverTest, ABodyThatFallsTurnsOrTouchesIsSimulatedByBullet) {
     const float ballStart = PositionOf(ball).x;
     scene.Advance(0.5f, 50.0f);
     EXPECT_GT(PositionOf(ball).x, ballStart + 0.05f) << "pushes once solid";
+}
+
+
+// A kinematic body that touches nothing is moved by hand, as an ingredient riding its carrier
+// is, and turned as it flies into a tank. Its velocity, read after every step or only after
+// several, read and replaced between moves, and carried over when it turns dynamic (as it
+// lands in a tank), is the one Bullet's own kinematic step gives, bit for bit.
+TEST_F(GlideHandOverTest, AKinematicRiderHasBulletsKinematicVelocityWhenEverItIsRead) {
+    using engine::physics_detail::FromBt;
+    using engine::physics_detail::ToBt;
+    engine::GameObject& rider = Object("rider", Vec3(0.2f, 0.3f, -0.4f));
+    Sphere(rider, 0.25f, /*trigger=*/true);
+    engine::RigidBody& body = Body(rider, /*gravity=*/false, /*kinematic=*/true);
+    scene.Advance(0.02f, 50.0f);
+    engine::Transform& t = rider.GetTransform();
+
+    btCompoundShape shape(false);
+    btRigidBody reference(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &shape));
+    reference.setWorldTransform(ToBt(t.Position(), t.Rotation()));
+    reference.setInterpolationWorldTransform(reference.getWorldTransform());
+    const auto same = [](const Vec3& a, const btVector3& b) { return SameBits(a, FromBt(b)); };
+
+    for (int step = 1; step <= 40; ++step) {
+        const float s = static_cast<float>(step);
+        t.SetPositionAndRotation(Vec3(0.2f + 0.031f * s, 0.3f, -0.4f + 0.007f * s * s),
+                                 engine::AngleAxis(9.0f * s, glm::normalize(Vec3(-1, 0.2f, 0.1f))));
+        if (step % 5 == 0) body.SetVelocity(Vec3(5, 5, 5));  // replaced by the next step
+        scene.Advance(0.02f, 50.0f);
+        reference.setWorldTransform(ToBt(t.Position(), t.Rotation()));
+        reference.saveKinematicState(0.02f);
+        // Read at some steps only: between reads the velocity is not worked out.
+        if (step % 3 != 0) continue;
+        ASSERT_TRUE(same(body.Velocity(), reference.getLinearVelocity())) << "step " << step;
+        ASSERT_TRUE(same(body.AngularVelocity(), reference.getAngularVelocity())) << "step " << step;
+    }
+    ASSERT_GT(reference.getAngularVelocity().length(), 1.0f) << "it was turning";
+    t.SetPosition(t.Position() + Vec3(0.1f, 0, 0));  // moved after the step: no new velocity
+    body.SetVelocity(Vec3(0.0f));
+    body.SetKinematic(false);
+    EXPECT_EQ(body.Velocity(), Vec3(0.0f));
+    EXPECT_TRUE(same(body.AngularVelocity(), reference.getAngularVelocity()))
+        << "lands still turning as it flew";
 }
 
 }  // namespace

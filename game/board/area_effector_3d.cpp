@@ -110,8 +110,12 @@ bool AreaEffector3D::DragToCenter(engine::Transform& carrier, engine::RigidBody&
     const BlockSetting* levelBelts = level != nullptr ? level->GetBlockSetting() : nullptr;
     const float tolerance = levelBelts != nullptr && levelBelts->Acceleration() > 10.0f ? 0.04f : 0.01f;
     if (std::fabs(d) < tolerance) {
-        position[axis] = centre[axis];
-        carrier.SetPosition(position);
+        // Most carriers ride centred already: moving them onto where they are would only make
+        // the physics take them up again.
+        if (d != 0.0f) {
+            position[axis] = centre[axis];
+            carrier.SetPosition(position);
+        }
         return false;
     }
     body.SetVelocity(-(d / std::fabs(d)) * lateral *

@@ -32,7 +32,7 @@ std::pair<Attachment*, engine::RigidBody*> DrivenCarrier(const LevelBlock& block
     engine::RigidBody* body = other.AttachedRigidBody();
     if (body == nullptr) return {nullptr, nullptr};
     Attachment* carrier = other.Object().GetComponent<Attachment>();
-    if (carrier == nullptr || carrier->GetLevelBlock() != &block) return {nullptr, nullptr};
+    if (carrier == nullptr || !carrier->IsOnBlock(block)) return {nullptr, nullptr};
     return {carrier, body};
 }
 

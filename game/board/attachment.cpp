@@ -22,6 +22,7 @@ void Attachment::Initialize() {
     body->SetAngularVelocity(engine::Vec3(0.0f));
     body->SetConstraints(RigidBodyConstraints::FreezePositionY | RigidBodyConstraints::FreezeRotation);
     blockPath.clear();
+    current_ = nullptr;
     if (const LevelManager* board = LevelManager::Instance()) ReservePath(board->blocks.size());
 }
 
@@ -37,6 +38,7 @@ void Attachment::SetLevelBlock(LevelBlock* newLevelBlock) {
     if (newLevelBlock == nullptr) return;
     if (std::find(blockPath.begin(), blockPath.end(), newLevelBlock) != blockPath.end()) return;
     blockPath.emplace_back(newLevelBlock);
+    current_ = newLevelBlock;
 }
 
 LevelBlock* Attachment::GetLevelBlock() const {
@@ -56,6 +58,7 @@ void Attachment::ThrowAttach() {
 void Attachment::DespawnSelf() {
     ++life_;
     blockPath.clear();
+    current_ = nullptr;
     GetScene().Pool().Despawn(Object());
 }
 

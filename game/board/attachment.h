@@ -34,6 +34,11 @@ public:
     void SetLevelBlock(LevelBlock* newLevelBlock);
     // The current block, or null.
     LevelBlock* GetLevelBlock() const;
+    // GetLevelBlock() == &block, answered without reaching into the path for other blocks: the
+    // belts ask it for every carrier on or beside them in every step.
+    bool IsOnBlock(const LevelBlock& block) const {
+        return current_ == &block && GetLevelBlock() == &block;
+    }
     // Announces the throw, then hands the carrier back to the spawning manager.
     void ThrowAttach();
     void DespawnSelf();
@@ -43,6 +48,7 @@ public:
 
 private:
     std::uint32_t life_ = 0;
+    const LevelBlock* current_ = nullptr;  // blockPath's last, as it was added
 };
 
 }  // namespace game

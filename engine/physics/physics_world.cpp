@@ -608,22 +608,22 @@ void PhysicsWorld::PhysicsStage(float fixedDelta) {
         b->pendingRotation_.reset();
     }
     Sync(false);
+    clock.Lap(profile_.syncUs);
+
+    // The bodies outside Bullet's world take their step first, each in the one pass over it:
+    // what Bullet's step does with the others cannot touch them.
     for (RigidBody* b : bodies_) {
         b->awake_ = !b->kinematic_ && b->body_->isActive();
         // What the step does for a kinematic body, at the point where it would do it; the
         // velocity it works out replaces the old one whole, frozen axes or not.
         if (b->parked_ && b->kinematic_ && b->body_->getActivationState() != ISLAND_SLEEPING) {
             b->KeepKinematicMove(fixedDelta);
-        } else {
-            b->MaskFrozenVelocity();
+            continue;
         }
-    }
-
-    clock.Lap(profile_.syncUs);
-
-    world_->stepSimulation(fixedDelta, 0);
-    for (RigidBody* b : bodies_)
+        b->MaskFrozenVelocity();
         if (b->parked_ && !b->kinematic_) Glide(*b->body_, fixedDelta, glideDamping_);
+    }
+    world_->stepSimulation(fixedDelta, 0);
     clock.Lap(profile_.simulateUs);
     WriteBack();
     clock.Lap(profile_.writeBackUs);

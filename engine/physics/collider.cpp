@@ -64,9 +64,15 @@ WorldShape Collider::ComputeWorldShape() const {
 }
 
 WorldShape Collider::ShapeAt(const WorldPose& pose) const {
+    Vec3 offset;
+    return ShapeAt(pose, offset);
+}
+
+WorldShape Collider::ShapeAt(const WorldPose& pose, Vec3& offset) const {
     const Vec3& scale = pose.scale;
     const Quat& rotation = pose.rotation;
-    const Vec3 center = pose.position + rotation * (scale * center_);
+    offset = rotation * (scale * center_);
+    const Vec3 center = pose.position + offset;
     if (kind_ == WorldShape::Kind::Box) {
         return WorldShape::Box(center, rotation, 0.5f * glm::abs(size_ * scale));
     }

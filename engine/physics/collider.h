@@ -58,6 +58,8 @@ private:
     enum class Placement { None, Standalone, InBody };
 
     WorldShape ShapeAt(const WorldPose& pose) const;
+    // With the offset of the shape's centre from the pose's position, as worked out for it.
+    WorldShape ShapeAt(const WorldPose& pose, Vec3& offset) const;
 
     const WorldShape::Kind kind_;
     Vec3 center_{0.0f};
@@ -70,6 +72,12 @@ private:
     RigidBody* body_ = nullptr;  // resolved attachment
     Placement placement_ = Placement::None;
     WorldShape worldShape_;  // exact shape, refreshed with the transform
+    // What of worldShape_ follows from the rotation and scale alone, with them: a move that
+    // keeps both only shifts the centre.
+    Vec3 shapeOffset_{0.0f};
+    Quat shapeRotation_ = QuatIdentity();
+    Vec3 shapeScale_{1.0f};
+    bool shapeOffsetValid_ = false;
     Vec3 bodyOffset_{0.0f};  // placement inside `body_`
     Quat bodyRotation_ = QuatIdentity();
     Vec3 shapeDims_{-1.0f};  // half extents (box) or radius in x (sphere) now in use

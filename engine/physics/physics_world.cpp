@@ -50,6 +50,12 @@ bool SameBits(const Vec3& a, const Vec3& b) {
            std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
            std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
 }
+bool SameBits(const Quat& a, const Quat& b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z) &&
+           std::bit_cast<std::uint32_t>(a.w) == std::bit_cast<std::uint32_t>(b.w);
+}
 bool SameBits(const WorldShape& a, const WorldShape& b) {
     return a.kind == b.kind && SameBits(a.center, b.center) && SameBits(a.axes[0], b.axes[0]) &&
            SameBits(a.axes[1], b.axes[1]) && SameBits(a.axes[2], b.axes[2]) &&
@@ -541,9 +547,22 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     }
     if (place || moved || c.geometryDirty_) {
         const WorldPose pose = WorldPose::Of(c.GetTransform(), stamp);
-        const WorldShape shape = c.ShapeAt(pose);
-        const bool reshaped = !SameBits(shape, c.worldShape_);
-        c.worldShape_ = shape;
+        bool reshaped = false;
+        if (!place && !c.geometryDirty_ && c.shapeOffsetValid_ &&
+            SameBits(pose.rotation, c.shapeRotation_) && SameBits(pose.scale, c.shapeScale_)) {
+            // Moved without turning or scaling, as carriers and what rides them do: the same
+            // sum as a full work-out, of the same terms.
+            const Vec3 center = pose.position + c.shapeOffset_;
+            reshaped = !SameBits(center, c.worldShape_.center);
+            c.worldShape_.center = center;
+        } else {
+            const WorldShape shape = c.ShapeAt(pose, c.shapeOffset_);
+            c.shapeRotation_ = pose.rotation;
+            c.shapeScale_ = pose.scale;
+            c.shapeOffsetValid_ = true;
+            reshaped = !SameBits(shape, c.worldShape_);
+            c.worldShape_ = shape;
+        }
         const bool resized = RefreshShape(c, c.worldShape_);
         if (place) {
             Place(c, pose);

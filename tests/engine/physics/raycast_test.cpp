@@ -134,5 +134,39 @@ TEST_F(RaycastShapeTest, RayHitsATurnedBoxOnItsFaceAndAPartOfABody) {
     EXPECT_NEAR(hit->distance, 3.75f, 1e-5f);
 }
 
+
+// The world keeps a collider's shape from one step to the next and, while its object only
+// slides, shifts it rather than working it out again. Slid, turned, scaled and re-centred in
+// turn, the box the world casts against is the one worked out afresh, to the bit.
+TEST_F(RaycastShapeTest, ASlidingBoxTakesEveryTurnScaleAndCentreChangeAtOnce) {
+    engine::GameObject& carrier = Object("carrier", Vec3(0, 0, 0));
+    Body(carrier, /*gravity=*/false, /*kinematic=*/true);
+    engine::GameObject& rider = Object("rider", Vec3(0, 0.5f, 0), &carrier.GetTransform());
+    engine::BoxCollider& box = Box(rider, Vec3(1.2f, 0.4f, 0.7f));
+    box.SetCenter(Vec3(0.3f, 0, 0.1f));
+    scene.Start();
+    engine::Transform& t = carrier.GetTransform();
+    for (int step = 1; step <= 40; ++step) {
+        const float s = static_cast<float>(step);
+        t.SetPosition(t.Position() + Vec3(0.037f, 0, -0.011f * s));
+        if (step % 7 == 0) t.Rotate(Vec3(0.2f, 1, 0), 23.0f);
+        if (step % 11 == 0) t.SetLocalScale(Vec3(1.0f + 0.1f * s / 11.0f));
+        if (step % 13 == 0) box.SetCenter(box.Center() + Vec3(-0.05f, 0.02f, 0.04f));
+        scene.Advance(0.02f, 50.0f);
+        const engine::WorldShape fresh = box.ComputeWorldShape();
+        for (const Vec3& from : {Vec3(0, 6, 0), Vec3(5, 0.7f, 0.3f), Vec3(-0.2f, 0.4f, -5)}) {
+            const engine::Ray ray{fresh.center + from, -glm::normalize(from)};
+            // As the world casts it: along the direction divided by its length.
+            const engine::Ray unit{ray.origin, ray.direction / glm::length(ray.direction)};
+            const auto expected = engine::Raycast(fresh, unit, 100.0f);
+            ASSERT_TRUE(expected.has_value()) << "step " << step;
+            const auto hit = world.Raycast(ray, 100.0f);
+            ASSERT_TRUE(hit.has_value()) << "step " << step;
+            EXPECT_EQ(hit->distance, expected->distance) << "step " << step;
+            EXPECT_EQ(hit->normal, expected->normal) << "step " << step;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace physics_test

@@ -75,6 +75,7 @@ private:
     // What of worldShape_ follows from the rotation and scale alone, with them: a move that
     // keeps both only shifts the centre.
     Vec3 shapeOffset_{0.0f};
+    Vec3 shapeExtents_{0.0f};  // its bounds' half size
     Quat shapeRotation_ = QuatIdentity();
     Vec3 shapeScale_{1.0f};
     bool shapeOffsetValid_ = false;

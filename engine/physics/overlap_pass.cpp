@@ -82,8 +82,11 @@ OverlapPass::OverlapPass(const PhysicsWorld& world) : world_(world) {
 }
 
 Bounds OverlapPass::PaddedBounds(const WorldShape& shape) {
-    const Bounds b = shape.Aabb();
-    return {b.min - Vec3(kBoundsSlack), b.max + Vec3(kBoundsSlack)};
+    return PaddedBounds(shape.center, shape.AabbExtents());
+}
+
+Bounds OverlapPass::PaddedBounds(const Vec3& center, const Vec3& extents) {
+    return {(center - extents) - Vec3(kBoundsSlack), (center + extents) + Vec3(kBoundsSlack)};
 }
 
 void OverlapPass::Insert(Collider& c) {
@@ -127,11 +130,11 @@ void OverlapPass::Remove(Collider& c) {
     c.passSlot_ = kNone;
 }
 
-void OverlapPass::Reshaped(const Collider& c, bool changed) {
+void OverlapPass::Reshaped(const Collider& c, const Vec3& extents, bool changed) {
     const std::uint32_t slot = c.passSlot_;
     // The same shape to the bit has the same bounds.
     if (slot == kNone || !changed) return;
-    bounds_[slot] = PaddedBounds(c.worldShape_);
+    bounds_[slot] = PaddedBounds(c.worldShape_.center, extents);
     changed_[slot] = 1;
 }
 

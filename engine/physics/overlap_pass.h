@@ -38,13 +38,16 @@ public:
     // The bounds the sweep compares for a shape: a little larger, so that shapes that only
     // touch are always offered to the exact test.
     static Bounds PaddedBounds(const WorldShape& shape);
+    // The same, from the shape's centre and its AabbExtents().
+    static Bounds PaddedBounds(const Vec3& center, const Vec3& extents);
 
     // A placed collider joins the sweep with its current shape (its kind follows from how it
     // is placed); a removed one leaves it.
     void Insert(Collider& collider);
     void Remove(Collider& collider);
-    // The collider's shape was worked out again; `changed` when it differs from before.
-    void Reshaped(const Collider& collider, bool changed);
+    // The collider's shape was worked out again (its bounds' extents are `extents`); `changed`
+    // when it differs from before.
+    void Reshaped(const Collider& collider, const Vec3& extents, bool changed);
     // Its object moved to another layer.
     void Relayered(const Collider& collider, int layer);
     // Which layers meet changed: every pair is tested again.

@@ -560,6 +560,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
             c.shapeRotation_ = pose.rotation;
             c.shapeScale_ = pose.scale;
             c.shapeOffsetValid_ = true;
+            c.shapeExtents_ = shape.AabbExtents();
             reshaped = !SameBits(shape, c.worldShape_);
             c.worldShape_ = shape;
         }
@@ -582,7 +583,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
             c.object_->setWorldTransform(ToBt(c.worldShape_.center, pose.rotation));
             world_->updateSingleAabb(c.object_.get());
         }
-        overlapPass_.Reshaped(c, reshaped);
+        overlapPass_.Reshaped(c, c.shapeExtents_, reshaped);
         c.syncedStamp_ = stamp;
         c.geometryDirty_ = false;
     }

@@ -150,10 +150,14 @@ WorldShape WorldShape::Sphere(const Vec3& center, float radius) {
 }
 
 Bounds WorldShape::Aabb() const {
-    if (kind == Kind::Sphere) return {center - Vec3(radius), center + Vec3(radius)};
-    const Vec3 e = glm::abs(axes[0]) * halfExtents.x + glm::abs(axes[1]) * halfExtents.y +
-                   glm::abs(axes[2]) * halfExtents.z;
+    const Vec3 e = AabbExtents();
     return {center - e, center + e};
+}
+
+Vec3 WorldShape::AabbExtents() const {
+    if (kind == Kind::Sphere) return Vec3(radius);
+    return glm::abs(axes[0]) * halfExtents.x + glm::abs(axes[1]) * halfExtents.y +
+           glm::abs(axes[2]) * halfExtents.z;
 }
 
 bool Overlaps(const WorldShape& a, const WorldShape& b) {

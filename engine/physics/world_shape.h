@@ -21,6 +21,8 @@ struct WorldShape {
     static WorldShape Sphere(const Vec3& center, float radius);
 
     Bounds Aabb() const;
+    // Half the size of that box: what of it the centre does not move.
+    Vec3 AabbExtents() const;
 };
 
 // Closed sets: shapes that only touch overlap.

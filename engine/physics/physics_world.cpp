@@ -326,6 +326,7 @@ void PhysicsWorld::AddBodyToSimulation(RigidBody& b) {
     const btTransform pose = ToBt(t.Position(), t.Rotation());
     rb.setWorldTransform(pose);
     rb.setInterpolationWorldTransform(pose);
+    b.basisValid_ = false;
     b.ApplyMassProperties();
     b.ApplyFactors();
     // A body without solid colliders only moves: it pairs with nothing.
@@ -507,8 +508,16 @@ void PhysicsWorld::SyncBody(RigidBody& b) {
     const std::uint64_t stamp = t.ChangeStamp();
     if (stamp != b.syncedStamp_) {
         const WorldPose world = WorldPose::Of(t, stamp);
-        const btTransform pose = ToBt(world.position, world.rotation);
         btRigidBody& rb = *b.body_;
+        btTransform pose;
+        if (b.kinematic_ && b.basisValid_ && SameBits(world.rotation, b.basisRotation_)) {
+            // Moved without turning (an ingredient riding its carrier): the matrix stays.
+            pose = btTransform(rb.getWorldTransform().getBasis(), ToBt(world.position));
+        } else {
+            pose = ToBt(world.position, world.rotation);
+            b.basisRotation_ = world.rotation;
+            b.basisValid_ = b.kinematic_;
+        }
         rb.setWorldTransform(pose);
         // A kinematic body keeps its previous pose as the start of the step, so the step knows
         // how fast it moved; a dynamic one is simply put there.

@@ -145,6 +145,10 @@ private:
         unsigned char bytes[64];
     };
     BulletPose kinematicFrom_{};
+    // For a kinematic body, the rotation whose matrix its simulation pose holds: nothing but its
+    // transform turns it, so a move that keeps the rotation keeps the matrix.
+    Quat basisRotation_ = QuatIdentity();
+    bool basisValid_ = false;
     float kinematicDt_ = 0.0f;
     bool kinematicPending_ = false;
     std::uint64_t syncedStamp_ = 0;

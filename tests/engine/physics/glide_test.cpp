@@ -184,10 +184,12 @@ TEST_F(GlideHandOverTest, AKinematicRiderHasBulletsKinematicVelocityWhenEverItIs
     reference.setInterpolationWorldTransform(reference.getWorldTransform());
     const auto same = [](const Vec3& a, const btVector3& b) { return SameBits(a, FromBt(b)); };
 
+    float degrees = 0.0f;
     for (int step = 1; step <= 40; ++step) {
         const float s = static_cast<float>(step);
+        if (step % 4 != 2) degrees = 9.0f * s;  // every fourth step it only slides
         t.SetPositionAndRotation(Vec3(0.2f + 0.031f * s, 0.3f, -0.4f + 0.007f * s * s),
-                                 engine::AngleAxis(9.0f * s, glm::normalize(Vec3(-1, 0.2f, 0.1f))));
+                                 engine::AngleAxis(degrees, glm::normalize(Vec3(-1, 0.2f, 0.1f))));
         if (step % 5 == 0) body.SetVelocity(Vec3(5, 5, 5));  // replaced by the next step
         scene.Advance(0.02f, 50.0f);
         reference.setWorldTransform(ToBt(t.Position(), t.Rotation()));

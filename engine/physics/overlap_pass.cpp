@@ -288,7 +288,7 @@ void OverlapPass::Sweep() {
     const float from = low[across == 1 ? a1 : a2];
     const float width = high[across == 1 ? a1 : a2] - from;
     const std::size_t strips = width > 0.0f && sweep_.size() >= kStripEntries
-                                   ? std::min<std::size_t>(sweep_.size() / 128, 256)
+                                   ? std::min<std::size_t>(sweep_.size() / 256, 256)
                                    : 1;
     const float perStrip = width > 0.0f ? static_cast<float>(strips) / width : 0.0f;
     const auto stripOf = [&](float v) {

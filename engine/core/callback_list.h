@@ -55,6 +55,11 @@ public:
             }
         }
     }
+    // Room for `count` entries, holes included, so that adding up to that many never allocates
+    // (a hook every pooled object joins while it is out of its pool). Ignored during a raise.
+    void Reserve(std::size_t count) {
+        if (raising_ == 0) list_->reserve(count);
+    }
     bool Empty() const { return list_->size() == holes_; }
     std::size_t Count() const { return list_->size() - holes_; }
     bool Contains(const CallbackType& callback) const {

@@ -15,7 +15,8 @@ struct GameTime;
 // Advances the routines of one scene once per frame.
 class RoutineRunner {
 public:
-    explicit RoutineRunner(const GameTime& time) : time_(time) {}
+    // Room for the routines a busy board runs at once (a few per ingredient in a link).
+    explicit RoutineRunner(const GameTime& time) : time_(time) { slots_.reserve(256); }
     ~RoutineRunner();
     RoutineRunner(const RoutineRunner&) = delete;
     RoutineRunner& operator=(const RoutineRunner&) = delete;

@@ -17,6 +17,8 @@ namespace engine {
 // Scheduling reuses the queue's storage, so a bot that keeps the queue short allocates nothing.
 class ScriptedInput : public InputSource {
 public:
+    // Room for a drag of a long link scheduled at once.
+    ScriptedInput() { queue_.reserve(64); }
     void Press(int fingerId, Vec2 screen, int afterFrames = 0);
     void Move(int fingerId, Vec2 screen, int afterFrames = 0);
     void Release(int fingerId, int afterFrames = 0);

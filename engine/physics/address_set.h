@@ -22,6 +22,11 @@ public:
         if (Place(slots_, p)) ++count_;
     }
 
+    // Room for `count` addresses without growing.
+    void Reserve(std::size_t count) {
+        while (2 * count > slots_.size()) Grow();
+    }
+
     bool Contains(const void* p) const {
         if (count_ == 0 || p == nullptr) return false;
         const std::size_t mask = slots_.size() - 1;

@@ -146,7 +146,10 @@ PhysicsWorld::PhysicsWorld()
     // play does not allocate whenever more carriers than ever before meet belts at once.
     for (auto* list : {&overlaps_, &next_}) list->reserve(kReservedOverlaps);
     for (auto* list : {&matched_, &entering_}) list->reserve(kReservedOverlaps);
-    for (auto* list : {&leaves_, &stepLeaves_}) list->reserve(kReservedOverlaps / 4);
+    // Leaves: a level's end takes every ingredient off the board at once, each owing some.
+    for (auto* list : {&leaves_, &stepLeaves_}) list->reserve(kReservedOverlaps);
+    byLater_.reserve(kReservedOverlaps);
+    owedObjects_.Reserve(kReservedOverlaps);
     events_.reserve(kReservedOverlaps);
     scratch_.reserve(16);
     // Spheres against boxes in closed form rather than by the general convex (GJK) test: balls

@@ -10,6 +10,9 @@ namespace engine {
 // (its picture, its label).
 class Button : public Component {
 public:
+    // Room for its usual listener or two, so that one joining mid-play (an overlay put up)
+    // takes no memory then.
+    Button() { OnClick.Reserve(2); }
     ~Button() override;
 
     bool interactable = true;

@@ -39,6 +39,9 @@ enum class ChildAlignment : std::uint8_t {
 // Transform and sizes it by its size offset; the child's anchors and pivot stay as they are.
 class LayoutGroup : public LayoutController {
 public:
+    // Room for the children of a usual row or grid, so that one more shown mid-play (a recipe's
+    // next ingredient) takes no memory then.
+    LayoutGroup() { children_.reserve(16); }
     ~LayoutGroup() override;
 
     Padding padding;

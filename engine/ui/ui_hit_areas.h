@@ -12,6 +12,12 @@ namespace engine {
 // walk of the whole widget tree per point. It is a snapshot; it does not follow later changes.
 class UiHitAreas {
 public:
+    // Room for a screenful of widgets and masks, so that taking a snapshot every frame (as the
+    // bot does) never allocates once a page with more widgets than before is up.
+    UiHitAreas() {
+        areas_.reserve(64);
+        clips_.reserve(16);
+    }
     // What UiSystem::IsOverWidget answered for the point when the snapshot was taken.
     bool Covers(Vec2 screen) const;
     bool Empty() const { return areas_.empty(); }

@@ -36,6 +36,9 @@ void SpawningManager::Initialize(LevelData& _levelData) {
 void SpawningManager::WarmPools() {
     const int cap = levelData != nullptr ? levelData->MaxEntityUp() : 100;
     spawnedItems.reserve(static_cast<std::size_t>(cap));
+    // Every ingredient out of its pool listens for its carrier's throw; the list keeps the holes
+    // of those gone back until they are half of it.
+    Attachment::Throwed.Reserve(4 * static_cast<std::size_t>(cap) + 64);
     // Ingredients wait here between carriers and tanks.
     GetTransform().ReserveChildren(static_cast<std::size_t>(cap));
     engine::ObjectPool& pool = GetScene().Pool();

@@ -183,11 +183,12 @@ void PlayerController::OnFingerUp(const engine::Finger& finger) {
 // where they may be reused on the new board: the link ends here, handed to nobody, and the finger
 // that drew it links nothing more. The ingredients are left alone; the board reset puts them back.
 void PlayerController::OnLoadLevelData(LevelData* level) {
-    // A link (a super link's sweep included) holds at most every ingredient of the level.
+    // A link holds at most every ingredient of the level; a super link's sweep, every ingredient
+    // out of its pool, which may be more for a while.
     if (level != nullptr) {
         const auto cap = static_cast<std::size_t>(std::max(level->MaxEntityUp(), 0));
         linkedItems.reserve(cap);
-        payload_.reserve(cap);
+        payload_.reserve(2 * cap);
         if (LinkLineManager* line = lineManager.Get()) line->linkedPoints.reserve(cap);
     }
     if (!linkingFinger_ && linkedItems.empty()) return;

@@ -23,7 +23,9 @@ void Tank::Initialize(ItemType type, int goal) {
     // A tank takes a whole link even past its goal: it can hold every ingredient of the level.
     const SpawningManager* spawning = SpawningManager::Instance();
     const LevelData* level = spawning != nullptr ? spawning->levelData : nullptr;
-    listItemGathered.reserve(static_cast<std::size_t>(std::max(goal, level != nullptr ? level->MaxEntityUp() : 0)));
+    const auto most = static_cast<std::size_t>(std::max(goal, level != nullptr ? level->MaxEntityUp() : 0));
+    listItemGathered.reserve(most);
+    bonusItems_.reserve(most);
     quantityGathered = 0;
 }
 

@@ -77,6 +77,7 @@ AutoplayBot::AutoplayBot(GameScene& game, const BotSkill& skill) : game_(game), 
     near_.reserve(kIngredients * 16);
     chain_.reserve(kLink);
     best_.reserve(kLink);
+    needed_.reserve(kKinds);
     plan_.chain.reserve(kLink);
 }
 

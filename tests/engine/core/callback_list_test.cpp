@@ -125,6 +125,28 @@ TEST(CallbackList, RemovalsKeepTheRestInOrder) {
     EXPECT_TRUE(log.empty());
 }
 
+// Room made for more entries leaves them and their order alone; asked for during a raise (when
+// the list it walks must not move) it is not made, and the raise goes on over the same entries.
+TEST(CallbackList, ReserveKeepsTheEntriesAndWaitsOutARaise) {
+    std::vector<int> log;
+    Listener a{&log, 1}, b{&log, 2};
+    struct Grower {
+        void On(int) { Owner::Changed.Reserve(4096); }
+    } grower;
+    const auto cg = Callback<void(int)>::Bind<&Grower::On>(&grower);
+    const auto ca = Callback<void(int)>::Bind<&Listener::On>(&a);
+    const auto cb = Callback<void(int)>::Bind<&Listener::On>(&b);
+    Owner::Changed.Subscribe(ca);
+    Owner::Changed.Reserve(64);
+    Owner::Changed.Subscribe(cg);
+    Owner::Changed.Subscribe(cb);
+    Owner::Raise(1);
+    Owner::Raise(2);
+    EXPECT_EQ(log, (std::vector<int>{101, 201, 102, 202}));
+    for (const auto& c : {ca, cg, cb}) Owner::Changed.Unsubscribe(c);
+    EXPECT_TRUE(Owner::Changed.Empty());
+}
+
 TEST(CallbackList, QueryHookAnswersWithTheLastCallback) {
     QueryHook<bool> hook;
     EXPECT_FALSE(hook.Ask().has_value()) << "unset";

@@ -12,9 +12,10 @@
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace engine {
 
@@ -44,23 +45,18 @@ int ChildIndex(const btCompoundShape& compound, const btCollisionShape* shape) {
     return -1;
 }
 
-// Shapes equal to the bit: the overlap pass keeps the last result of pairs of such shapes.
-bool SameBits(const Vec3& a, const Vec3& b) {
-    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
-           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
-           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
-}
-bool SameBits(const Quat& a, const Quat& b) {
-    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
-           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
-           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z) &&
-           std::bit_cast<std::uint32_t>(a.w) == std::bit_cast<std::uint32_t>(b.w);
+// Values equal to the bit (a vector, a quaternion: floats only), and shapes made of them: the
+// overlap pass keeps the last result of pairs of such shapes.
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 bool SameBits(const WorldShape& a, const WorldShape& b) {
     return a.kind == b.kind && SameBits(a.center, b.center) && SameBits(a.axes[0], b.axes[0]) &&
            SameBits(a.axes[1], b.axes[1]) && SameBits(a.axes[2], b.axes[2]) &&
            SameBits(a.halfExtents, b.halfExtents) &&
-           std::bit_cast<std::uint32_t>(a.radius) == std::bit_cast<std::uint32_t>(b.radius);
+           SameBits(a.radius, b.radius);
 }
 
 bool Near(const Vec3& a, const Vec3& b) {

@@ -99,7 +99,7 @@ void RigidBody::SetSleepThresholds(float linear, float angular) {
 }
 
 Vec3 RigidBody::Velocity() const {
-    const_cast<RigidBody*>(this)->SettleKinematicVelocity();
+    SettleKinematicVelocity();
     return FromBt(body_->getLinearVelocity());
 }
 
@@ -116,7 +116,7 @@ void RigidBody::SetVelocity(const Vec3& velocity) {
 }
 
 Vec3 RigidBody::AngularVelocity() const {
-    const_cast<RigidBody*>(this)->SettleKinematicVelocity();
+    SettleKinematicVelocity();
     return FromBt(body_->getAngularVelocity());
 }
 
@@ -284,7 +284,9 @@ void RigidBody::KeepKinematicMove(float dt) {
     body_->setInterpolationWorldTransform(body_->getWorldTransform());
 }
 
-void RigidBody::SettleKinematicVelocity() {
+// Const: a read settles what the last step left to work out; the simulation body is not part of
+// this object's own state.
+void RigidBody::SettleKinematicVelocity() const {
     if (!kinematicPending_) return;
     kinematicPending_ = false;
     const btTransform& from = *std::launder(reinterpret_cast<const btTransform*>(kinematicFrom_.bytes));

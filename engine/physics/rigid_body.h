@@ -131,7 +131,7 @@ private:
     // A parked kinematic body's velocity follows from how far the last step moved it. Most are
     // never asked, so it is worked out when first read or replaced, not in every step.
     void KeepKinematicMove(float dt);
-    void SettleKinematicVelocity();
+    void SettleKinematicVelocity() const;
 
     std::unique_ptr<btCompoundShape> compound_;
     std::unique_ptr<btRigidBody> body_;
@@ -150,7 +150,7 @@ private:
     Quat basisRotation_ = QuatIdentity();
     bool basisValid_ = false;
     float kinematicDt_ = 0.0f;
-    bool kinematicPending_ = false;
+    mutable bool kinematicPending_ = false;  // its velocity is still to be worked out
     std::uint64_t syncedStamp_ = 0;
     float mass_ = 1.0f;
     float drag_ = 0.0f;

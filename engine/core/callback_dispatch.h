@@ -57,6 +57,11 @@ public:
     static bool HearsTriggerLeave(const GameObject& o) {
         return o.callbacks_ & Component::kTriggerLeave;
     }
+    // Whether any component the object ever had acts on one of the trigger callbacks.
+    static bool HearsTriggers(const GameObject& o) {
+        return o.callbacks_ &
+               (Component::kTriggerEnter | Component::kTriggerStay | Component::kTriggerLeave);
+    }
     static bool HearsSpawn(const GameObject& o) { return o.callbacks_ & Component::kSpawn; }
     static bool HearsDespawn(const GameObject& o) { return o.callbacks_ & Component::kDespawn; }
 

@@ -88,6 +88,7 @@ private:
     // life is told apart from its next one.
     std::uint32_t life_ = 0;
     int syncedLayer_ = -1;
+    bool syncedHears_ = false;  // its object hears triggers, as the overlap pass knows it
     std::uint32_t listSlot_ = 0;            // in the world's list of colliders
     std::uint32_t passSlot_ = 0xFFFFFFFFu;  // in the world's overlap pass while placed
     // The latest owed leave it is a side of, the head of a chain through the leaves; valid while

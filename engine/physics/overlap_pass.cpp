@@ -1,5 +1,6 @@
 #include "engine/physics/overlap_pass.h"
 
+#include "engine/core/callback_dispatch.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -22,8 +23,11 @@ constexpr int kAxisSteps = 16;
 constexpr std::size_t kStripEntries = 1024;
 
 // What a placed collider can form a trigger overlap with: one needs a trigger and a body, so
-// statics never meet statics, nor solids solids.
+// statics never meet statics, nor solids solids. A kind with kHears set is that of a collider
+// whose object hears triggers; a pair nobody hears is never looked for.
 enum SweepKind : std::uint8_t { BodyTrigger, StaticTrigger, BodyPart, StaticSolid };
+constexpr std::uint8_t kHears = 4;
+constexpr std::size_t kKinds = 8;
 constexpr std::uint8_t kMeets[4] = {
     (1u << BodyTrigger) | (1u << StaticTrigger) | (1u << BodyPart) | (1u << StaticSolid),
     (1u << BodyTrigger) | (1u << BodyPart),
@@ -31,20 +35,25 @@ constexpr std::uint8_t kMeets[4] = {
     (1u << BodyTrigger),
 };
 
+constexpr bool Meet(std::size_t kind, std::size_t other) {
+    return (kMeets[kind & 3] & (1u << (other & 3))) != 0 && ((kind | other) & kHears) != 0;
+}
+
 // The sweep's active lists within a strip, by kind and change: kind * 2 + changed.
-constexpr std::size_t kListsPerStrip = 8;
+constexpr std::size_t kListsPerStrip = 2 * kKinds;
+using ListBits = std::uint16_t;
 
 // The lists an entry of each kind and change walks, as bits of the list indices, worked out
 // once: those of the kinds it meets, and of those only the lists of changed colliders when it
 // did not change itself.
 constexpr auto kVisits = [] {
-    std::array<std::uint8_t, kListsPerStrip> out{};
-    for (std::size_t kind = 0; kind < 4; ++kind) {
+    std::array<ListBits, kListsPerStrip> out{};
+    for (std::size_t kind = 0; kind < kKinds; ++kind) {
         for (std::size_t changed = 0; changed < 2; ++changed) {
-            for (std::size_t other = 0; other < 4; ++other) {
-                if ((kMeets[kind] & (1u << other)) == 0) continue;
-                if (changed != 0) out[kind * 2 + changed] |= std::uint8_t(1u << (other * 2));
-                out[kind * 2 + changed] |= std::uint8_t(1u << (other * 2 + 1));
+            for (std::size_t other = 0; other < kKinds; ++other) {
+                if (!Meet(kind, other)) continue;
+                if (changed != 0) out[kind * 2 + changed] |= ListBits(1u << (other * 2));
+                out[kind * 2 + changed] |= ListBits(1u << (other * 2 + 1));
             }
         }
     }
@@ -96,6 +105,8 @@ void OverlapPass::Insert(Collider& c) {
     } else if (c.placedTrigger_) {
         kind = c.body_ != nullptr ? BodyTrigger : StaticTrigger;
     }
+    c.syncedHears_ = CallbackDispatch::HearsTriggers(c.Object());
+    if (c.syncedHears_) kind |= kHears;
     std::uint32_t slot = 0;
     if (freeSlots_.empty()) {
         slot = static_cast<std::uint32_t>(colliders_.size());
@@ -142,6 +153,14 @@ void OverlapPass::Relayered(const Collider& c, int layer) {
     const std::uint32_t slot = c.passSlot_;
     if (slot == kNone) return;
     sweep_[entryOf_[slot]].layer = LayerByte(layer);
+    changed_[slot] = 1;
+}
+
+void OverlapPass::Reheard(const Collider& c) {
+    const std::uint32_t slot = c.passSlot_;
+    if (slot == kNone) return;
+    Entry& e = sweep_[entryOf_[slot]];
+    e.kind = static_cast<std::uint8_t>((e.kind & ~kHears) | (c.syncedHears_ ? kHears : 0));
     changed_[slot] = 1;
 }
 
@@ -314,7 +333,7 @@ void OverlapPass::Sweep() {
             const std::size_t own = 2 * std::size_t{e.kind} + (e.changed != 0 ? 1 : 0);
             for (std::uint32_t s = s0; s <= s1; ++s) {
                 std::vector<Active>* const lists = &active_[kListsPerStrip * s];
-                std::uint8_t& held = activeLists_[s];
+                ListBits& held = activeLists_[s];
                 for (unsigned visit = kVisits[own] & held; visit != 0; visit &= visit - 1) {
                     const int at = std::countr_zero(visit);
                     std::vector<Active>& list = lists[at];
@@ -341,11 +360,11 @@ void OverlapPass::Sweep() {
                     if constexpr (!kStriped) pairs += n;
                     if (kept == end) continue;
                     list.resize(n);
-                    if (n == 0) held &= static_cast<std::uint8_t>(~(1u << at));
+                    if (n == 0) held &= static_cast<ListBits>(~(1u << at));
                 }
                 lists[own].push_back(Active{e.hi, e.lo1, e.hi1, e.lo2, e.hi2, e.slot, e.layer,
                                             static_cast<std::uint8_t>(s0)});
-                held |= static_cast<std::uint8_t>(1u << own);
+                held |= static_cast<ListBits>(1u << own);
             }
         }
     };

@@ -25,10 +25,10 @@ struct TriggerOverlap {
 
 // The trigger overlaps among the placed colliders, by sweep and prune over their bounds: the
 // colliders kept in order along the axis of widest spread, split across into strips in big
-// worlds; only pairs that can report (a trigger and a body, on layers that collide) reach the
-// exact shape test. Only pairs with a collider that changed since the last pass are swept: the
-// others overlap exactly when they did then. What the sweep reads is kept here, by the
-// collider's slot, so that it never has to go through a collider or its object.
+// worlds; only pairs that can report (a trigger and a body, on layers that collide, one side
+// heard) reach the exact shape test. Only pairs with a collider that changed since the last pass
+// are swept: the others overlap exactly when they did then. What the sweep reads is kept here,
+// by the collider's slot, so that it never has to go through a collider or its object.
 class OverlapPass {
 public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
@@ -50,6 +50,8 @@ public:
     void Reshaped(const Collider& collider, const Vec3& extents, bool changed);
     // Its object moved to another layer.
     void Relayered(const Collider& collider, int layer);
+    // Its object hears triggers now (Collider::syncedHears_), where it did not.
+    void Reheard(const Collider& collider);
     // Which layers meet changed: every pair is tested again.
     void RetestAll();
 
@@ -118,9 +120,9 @@ private:
         std::uint8_t strip;  // the first strip it lies in
     };
     // Scratch of the sweep: the active colliders by strip across the sweep, kind and change
-    // (index strip * 8 + kind * 2 + changed), and by strip a bit for each list not empty.
+    // (index strip * 16 + kind * 2 + changed), and by strip a bit for each list not empty.
     std::vector<std::vector<Active>> active_;
-    std::vector<std::uint8_t> activeLists_;
+    std::vector<std::uint16_t> activeLists_;
     int sweepAxis_ = 0;
     std::vector<float> axisSamples_;  // scratch of the axis choice
     int axisChoice_ = 0;              // the last choice, with the centres' spread it saw

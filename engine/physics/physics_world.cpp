@@ -1,5 +1,6 @@
 #include "engine/physics/physics_world.h"
 
+#include "engine/core/callback_dispatch.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
@@ -601,6 +602,11 @@ void PhysicsWorld::SyncCollider(Collider& c) {
             CleanContacts(*c.object_);
         c.syncedLayer_ = layer;
         overlapPass_.Relayered(c, layer);
+    }
+    // Objects only ever gain trigger callbacks, with a component added.
+    if (!c.syncedHears_ && CallbackDispatch::HearsTriggers(c.Object())) {
+        c.syncedHears_ = true;
+        overlapPass_.Reheard(c);
     }
 }
 

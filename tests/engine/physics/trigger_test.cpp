@@ -129,6 +129,26 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"TriggerOnChildWithOwnBody", false, 2, true, 1, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A pair is only looked for while one of its objects has a component that acts on trigger
+// callbacks: in the tanks most ingredients touch others that nobody listens to.
+TEST_F(TriggerTest, PairNobodyHearsIsNotTrackedUntilAListenerIsAdded) {
+    engine::GameObject& zone = Object("zone", Vec3(0, 0, 0));
+    Box(zone, Vec3(2), /*trigger=*/true);
+    engine::GameObject& carrier = Object("carrier", Vec3(0.5f, 0, 0));
+    Box(carrier, Vec3(0.5f));
+    Body(carrier, /*gravity=*/false).SetVelocity(Vec3(0.1f, 0, 0));
+    scene.Advance(0.1f, 60.0f);
+    EXPECT_EQ(world.OverlapCount(), 0u);
+    EXPECT_EQ(world.Counters().exactTests, 0u);
+
+    // The newcomer has heard of nothing yet: the overlap is new to it.
+    auto& carrierLog = carrier.AddComponent<TriggerLog>();
+    scene.Advance(0.1f, 60.0f);
+    EXPECT_EQ(carrierLog.Phases(), "ES");
+    EXPECT_EQ(carrierLog.entries.front().other, "zone");
+    EXPECT_EQ(world.OverlapCount(), 1u);
+}
+
 enum class Removal { SwitchOff, Despawn, Destroy };
 
 std::string RemovalName(const ::testing::TestParamInfo<Removal>& info) {

@@ -21,6 +21,9 @@ constexpr float kAxisSwitchGain = 1.5f;
 constexpr int kAxisSteps = 16;
 // Below this many colliders one strip is cheapest: a sweep this short is not worth splitting.
 constexpr std::size_t kStripEntries = 1024;
+// Below this many statics the sweep finds their pairs as cheaply as the grid: it meets no more
+// of them than the grid's cells would hold.
+constexpr std::size_t kGridStatics = 128;
 
 // What a placed collider can form a trigger overlap with: one needs a trigger and a body, so
 // statics never meet statics, nor solids solids. A kind with kHears set is that of a collider
@@ -57,6 +60,20 @@ constexpr auto kVisits = [] {
             }
         }
     }
+    return out;
+}();
+
+constexpr bool IsStatic(std::uint8_t kind) {
+    return (kind & 3) == StaticTrigger || (kind & 3) == StaticSolid;
+}
+
+// The static kinds a collider of each kind can meet in the grid, as bits of the kinds.
+constexpr auto kGridMeets = [] {
+    std::array<std::uint8_t, kKinds> out{};
+    for (std::size_t kind = 0; kind < kKinds; ++kind)
+        for (std::size_t other = 0; other < kKinds; ++other)
+            if (IsStatic(static_cast<std::uint8_t>(other)) && Meet(kind, other))
+                out[kind] |= static_cast<std::uint8_t>(1u << other);
     return out;
 }();
 
@@ -116,6 +133,7 @@ void OverlapPass::Insert(Collider& c) {
         serials_.push_back(0);
         entryOf_.push_back(0);
         changed_.push_back(0);
+        ungridded_.push_back(0);
     } else {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
@@ -125,6 +143,11 @@ void OverlapPass::Insert(Collider& c) {
     bodies_[slot] = c.body_;
     serials_[slot] = c.serial_;
     changed_[slot] = 1;
+    ungridded_[slot] = 0;
+    if (IsStatic(kind)) {
+        ++statics_;
+        ++settling_;
+    }
     // Its place in the order is found at the next sweep.
     entryOf_[slot] = static_cast<std::uint32_t>(sweep_.size());
     sweep_.push_back(Entry{0, 0, 0, 0, 0, 0, slot, kind, LayerByte(c.Object().Layer()), 1});
@@ -134,8 +157,15 @@ void OverlapPass::Insert(Collider& c) {
 void OverlapPass::Remove(Collider& c) {
     const std::uint32_t slot = c.passSlot_;
     if (slot == kNone) return;
-    sweep_[entryOf_[slot]].slot = kNone;
-    sweepHoles_ = true;
+    if (grid_.Holds(slot)) {
+        grid_.Remove(slot);
+        --statics_;
+    } else {
+        Entry& e = sweep_[entryOf_[slot]];
+        if (IsStatic(e.kind)) --statics_;
+        e.slot = kNone;
+        sweepHoles_ = true;
+    }
     colliders_[slot] = nullptr;
     freeSlots_.push_back(slot);
     c.passSlot_ = kNone;
@@ -145,26 +175,40 @@ void OverlapPass::Reshaped(const Collider& c, const Vec3& extents, bool changed)
     const std::uint32_t slot = c.passSlot_;
     // The same shape to the bit has the same bounds.
     if (slot == kNone || !changed) return;
+    if (grid_.Holds(slot)) LeaveGrid(slot);
     bounds_[slot] = PaddedBounds(c.worldShape_.center, extents);
     changed_[slot] = 1;
+    ungridded_[slot] = 0;
 }
 
 void OverlapPass::Relayered(const Collider& c, int layer) {
     const std::uint32_t slot = c.passSlot_;
     if (slot == kNone) return;
+    if (grid_.Holds(slot)) LeaveGrid(slot);
     sweep_[entryOf_[slot]].layer = LayerByte(layer);
     changed_[slot] = 1;
+    ungridded_[slot] = 0;
 }
 
 void OverlapPass::Reheard(const Collider& c) {
     const std::uint32_t slot = c.passSlot_;
     if (slot == kNone) return;
+    if (grid_.Holds(slot)) LeaveGrid(slot);
     Entry& e = sweep_[entryOf_[slot]];
     e.kind = static_cast<std::uint8_t>((e.kind & ~kHears) | (c.syncedHears_ ? kHears : 0));
     changed_[slot] = 1;
+    ungridded_[slot] = 0;
+}
+
+void OverlapPass::LeaveGrid(std::uint32_t slot) {
+    const StaticGrid::Item item = grid_.Remove(slot);
+    entryOf_[slot] = static_cast<std::uint32_t>(sweep_.size());
+    sweep_.push_back(Entry{0, 0, 0, 0, 0, 0, slot, item.kind, item.layer, 1});
+    ++settling_;
 }
 
 void OverlapPass::RetestAll() {
+    // Statics in the grid stay there: every changed body looks them up.
     std::fill(changed_.begin(), changed_.end(), std::uint8_t{1});
 }
 
@@ -202,7 +246,8 @@ inline void OverlapPass::ConsiderPair(std::uint32_t x, std::uint32_t y) {
     const std::uint32_t b = xFirst ? y : x;
     const std::uint64_t key = (static_cast<std::uint64_t>(serials_[a]) << 32) | serials_[b];
     ++exactTests_;
-    if (!Overlaps(colliders_[x]->worldShape_, colliders_[y]->worldShape_)) return;
+    // In the order of registration, so that the answer does not hang on how the pair was found.
+    if (!Overlaps(colliders_[a]->worldShape_, colliders_[b]->worldShape_)) return;
     // An object on its way out leaves its overlaps now rather than at the end of the frame.
     if (colliders_[x]->Object().IsDestroying() || colliders_[y]->Object().IsDestroying()) return;
     found_.push_back(TriggerOverlap{colliders_[a], colliders_[b], key});
@@ -244,17 +289,70 @@ int OverlapPass::SweepAxis(Vec3& low, Vec3& high) {
 // Sweep and prune: the placed colliders sorted by where their bounds start along one axis (the
 // order hardly changes from one step to the next, so an insertion sort keeps it); walking that
 // order, each collider meets those of the kinds it can pair with whose bounds still reach it.
-void OverlapPass::Sweep() {
-    if (sweepHoles_) {
-        sweepHoles_ = false;
-        std::size_t w = 0;
-        for (const Entry& e : sweep_) {
-            if (e.slot == kNone) continue;
-            entryOf_[e.slot] = static_cast<std::uint32_t>(w);
-            sweep_[w++] = e;
+void OverlapPass::Compact() {
+    sweepHoles_ = false;
+    settling_ = 0;
+    toGrid_.clear();
+    const bool grid = grid_.Count() > 0 || statics_ >= kGridStatics;
+    std::size_t w = 0;
+    for (const Entry& e : sweep_) {
+        if (e.slot == kNone) continue;
+        if (grid && IsStatic(e.kind) && ungridded_[e.slot] == 0) {
+            if (changed_[e.slot] == 0) {
+                toGrid_.push_back(
+                    StaticGrid::Item{bounds_[e.slot], e.slot, 0, 0, e.kind, e.layer});
+                continue;
+            }
+            ++settling_;  // still moving: next time, perhaps
         }
-        sweep_.resize(w);
+        entryOf_[e.slot] = static_cast<std::uint32_t>(w);
+        sweep_[w++] = e;
     }
+    sweep_.resize(w);
+    if (toGrid_.empty()) return;
+    // Many at once (a level being built) are worth a layout of their own, and so is one that
+    // does not fit the layout there is.
+    bool relayout = grid_.Count() == 0 || 2 * toGrid_.size() >= grid_.Count();
+    if (!relayout) {
+        std::size_t refused = 0;
+        for (const StaticGrid::Item& item : toGrid_)
+            if (!grid_.Insert(item)) toGrid_[refused++] = item;
+        toGrid_.resize(refused);
+        relayout = refused > 0;
+    }
+    if (relayout) grid_.Rebuild(toGrid_);
+    // What even a new layout does not take stays in the sweep until it changes.
+    for (const StaticGrid::Item& item : toGrid_) {
+        ungridded_[item.slot] = 1;
+        entryOf_[item.slot] = static_cast<std::uint32_t>(sweep_.size());
+        sweep_.push_back(Entry{0, 0, 0, 0, 0, 0, item.slot, item.kind, item.layer, 0});
+    }
+}
+
+// Changed colliders of bodies meet the statics that stay where they are through the grid: only
+// those in the cells their bounds cover.
+void OverlapPass::QueryGrid(std::size_t& pairs) {
+    if (grid_.Count() == 0) return;
+    for (const Entry& e : sweep_) {
+        if (e.changed == 0 || IsStatic(e.kind)) continue;
+        const std::uint8_t meets = kGridMeets[e.kind];
+        if (meets == 0) continue;
+        const Bounds& b = bounds_[e.slot];
+        grid_.ForEachNear(b, [&](const StaticGrid::Item& item) {
+            ++pairs;
+            if (((meets >> item.kind) & 1u) == 0) return;
+            const Bounds& o = item.bounds;
+            if (o.max.x < b.min.x || b.max.x < o.min.x || o.max.y < b.min.y ||
+                b.max.y < o.min.y || o.max.z < b.min.z || b.max.z < o.min.z)
+                return;
+            if (!world_.LayersCollide(e.layer, item.layer)) return;
+            ConsiderPair(e.slot, item.slot);
+        });
+    }
+}
+
+void OverlapPass::Sweep() {
+    if (sweepHoles_ || settling_ > 0) Compact();
     // Colliders spread out slowly: the axis and strips are chosen again every few steps only.
     if (axisAge_ == 0 || sweep_.size() > 2 * axisEntries_ || 2 * sweep_.size() < axisEntries_) {
         axisAge_ = kAxisSteps;
@@ -373,6 +471,7 @@ void OverlapPass::Sweep() {
     } else {
         sweepStrips(std::false_type{});
     }
+    QueryGrid(pairs);
     pairsTested_ = pairs;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/math/math.h"
 #include "engine/physics/pair_table.h"
+#include "engine/physics/static_grid.h"
 
 #include <cstdint>
 #include <vector>
@@ -63,7 +64,7 @@ public:
     // The current overlaps, which the next pass compares with.
     void Remember(const std::vector<TriggerOverlap>& overlaps);
 
-    std::size_t Entries() const { return sweep_.size(); }
+    std::size_t Entries() const { return sweep_.size() + grid_.Count(); }
     std::size_t PairsTested() const { return pairsTested_; }
     std::size_t ExactTests() const { return exactTests_; }
 
@@ -72,6 +73,7 @@ public:
     void ForEachPlaced(F&& f) const {
         for (const Entry& e : sweep_)
             if (e.slot != kNone) f(*colliders_[e.slot], bounds_[e.slot]);
+        for (const std::uint32_t slot : grid_.Members()) f(*colliders_[slot], bounds_[slot]);
     }
 
 private:
@@ -89,6 +91,11 @@ private:
         std::uint8_t changed;  // its shape or layer changed since the last pass
     };
     void Sweep();
+    // Closes the holes of removed colliders; statics that stayed unchanged since they came into
+    // the sweep go to the grid.
+    void Compact();
+    void LeaveGrid(std::uint32_t slot);
+    void QueryGrid(std::size_t& pairs);
     int SweepAxis(Vec3& low, Vec3& high);
     void ConsiderPair(std::uint32_t x, std::uint32_t y);
 
@@ -108,6 +115,13 @@ private:
     // removed is closed at the next sweep.
     std::vector<Entry> sweep_;
     bool sweepHoles_ = false;
+    // Statics that stay where they are, out of the sweep: changed colliders look them up there.
+    // A static that changes goes back to the sweep until it is still again.
+    StaticGrid grid_;
+    std::size_t statics_ = 0;               // placed, in the sweep or the grid
+    std::size_t settling_ = 0;              // statics in the sweep that may go to the grid
+    std::vector<std::uint8_t> ungridded_;   // by slot: the grid would not take it as it is
+    std::vector<StaticGrid::Item> toGrid_;  // scratch of Compact
     // A collider whose bounds still reach the sweep: what the colliders after it compare.
     struct Active {
         float hi;

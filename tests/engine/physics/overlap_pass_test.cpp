@@ -1,6 +1,7 @@
 #include "dice.h"
 #include "physics_scene.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -141,6 +142,55 @@ TEST_F(OverlapPassTest, ABigWorldSweptInStripsReportsExactlyThePairsThatOverlap)
     EXPECT_GE(world.Counters().entries, 1024u) << "the world should be big enough for strips";
 }
 
+// With enough statics for the grid, statics that slide, grow over many of its cells, go far
+// outside what it was laid out for, leave, or come in a batch still meet exactly the bodies
+// they overlap, once each.
+TEST_F(OverlapPassTest, StaticsThatChangeInABigWorldStillMeetExactlyWhatTheyOverlap) {
+    constexpr int kColumns = 16;
+    constexpr int kRows = 12;
+    std::vector<engine::GameObject*> cells;
+    for (int x = 0; x < kColumns; ++x)
+        for (int z = 0; z < kRows; ++z)
+            cells.push_back(&Add("cell" + std::to_string(x) + "_" + std::to_string(z),
+                                 Vec3(static_cast<float>(x), 0, static_cast<float>(z)), true, 0.9f,
+                                 true, 0));
+    std::vector<engine::GameObject*> movers;
+    for (int i = 0; i < 24; ++i) {
+        const Vec3 at(dice.Uniform(0, kColumns - 1), 0, dice.Uniform(0, kRows - 1));
+        movers.push_back(&Add("mover" + std::to_string(i), at, i % 2 == 0, 0.5f, i % 3 == 0, 1));
+    }
+    const Vec3 far(60, 0, 60);
+    for (long step = 1; step <= 60; ++step) {
+        for (std::size_t i = 1; i < movers.size(); ++i) {
+            engine::Transform& t = movers[i]->GetTransform();
+            const float turn = 0.1f * static_cast<float>(step) + static_cast<float>(i);
+            t.SetPosition(t.Position() + Vec3(0.3f * std::cos(turn), 0, 0.5f * std::sin(turn)));
+        }
+        // One mover waits where a cell will be sent, far outside the grid.
+        movers[0]->GetTransform().SetPosition(
+            far + Vec3(0.6f * std::sin(0.2f * static_cast<float>(step)), 0, 0));
+        if (step % 7 == 0) {
+            engine::Transform& t = cells[static_cast<std::size_t>(step * 5) % 100]->GetTransform();
+            t.SetPosition(t.Position() + Vec3(0.3f, 0, 0));
+        }
+        if (step == 10) cells[5]->GetComponent<engine::BoxCollider>()->SetSize(Vec3(8, 1, 8));
+        if (step == 20) cells[17]->GetTransform().SetPosition(far);
+        if (step == 30) {
+            things.erase(std::find_if(things.begin(), things.end(),
+                                      [&](const Thing& t) { return t.object == cells[40]; }));
+            scene.Destroy(*cells[40]);
+        }
+        if (step == 40) {
+            for (int x = 0; x < 30; ++x)
+                Add("late" + std::to_string(x), Vec3(0.5f * static_cast<float>(x), 0, -1.5f), true,
+                    0.9f, true, 0);
+        }
+        scene.Advance(0.02f, 50.0f);
+        ASSERT_EQ(Reported(step), Expected()) << "step " << step;
+        ASSERT_EQ(ReportedTwice(step), std::set<Pair>{}) << "step " << step;
+    }
+}
+
 // Pairs that keep still are not tested again, yet anything that changes one of them without
 // moving it counts: a layer, the layers that meet, a turn that keeps the same bounds, a size, a
 // centre. Each case starts with or without the overlap and must turn at the step after the change.
@@ -164,6 +214,19 @@ TEST_F(OverlapPassTest, StillPairsAreTestedAgainWhenAnythingButAMoveChangesThem)
              probe.SetLayer(engine::layers::Item);
          },
          "ES", "ESL"},
+        {"gate to a layer that does not meet the probe's", nothing,
+         [](engine::GameObject& gate, engine::GameObject&) {
+             gate.SetLayer(engine::layers::Item);
+         },
+         "ES", "ESL"},
+        {"gate back to a layer that meets the probe's",
+         [](engine::GameObject& gate, engine::GameObject&) {
+             gate.SetLayer(engine::layers::Item);
+         },
+         [](engine::GameObject& gate, engine::GameObject&) {
+             gate.SetLayer(engine::layers::Default);
+         },
+         "", "E"},
         {"probe back to a layer that meets the gate's",
          [](engine::GameObject&, engine::GameObject& probe) {
              probe.SetLayer(engine::layers::Item);
@@ -173,7 +236,8 @@ TEST_F(OverlapPassTest, StillPairsAreTestedAgainWhenAnythingButAMoveChangesThem)
          },
          "", "E"},
         {"their layer stops meeting itself",
-         [](engine::GameObject& gate, engine::GameObject& probe) {
+         [&](engine::GameObject& gate, engine::GameObject& probe) {
+             world.SetLayerCollision(kSolo, kSolo, true);
              gate.SetLayer(kSolo);
              probe.SetLayer(kSolo);
          },
@@ -182,7 +246,8 @@ TEST_F(OverlapPassTest, StillPairsAreTestedAgainWhenAnythingButAMoveChangesThem)
          },
          "ES", "ESL"},
         {"their layer starts meeting itself",
-         [](engine::GameObject& gate, engine::GameObject& probe) {
+         [&](engine::GameObject& gate, engine::GameObject& probe) {
+             world.SetLayerCollision(kApart, kApart, false);
              gate.SetLayer(kApart);
              probe.SetLayer(kApart);
          },
@@ -206,8 +271,18 @@ TEST_F(OverlapPassTest, StillPairsAreTestedAgainWhenAnythingButAMoveChangesThem)
          },
          "ES", "ESL"},
     };
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(cases[i].name);
+    // Then again among enough other statics for the grid, where the gate settles.
+    for (std::size_t i = 0; i < 2 * cases.size(); ++i) {
+        if (i == cases.size()) {
+            for (int n = 0; n < 160; ++n) {
+                engine::GameObject& filler = Object(
+                    "filler" + std::to_string(n),
+                    Vec3(static_cast<float>(n % 40), 0, -50.0f - static_cast<float>(n / 40)));
+                Box(filler, Vec3(0.9f), /*trigger=*/true);
+            }
+        }
+        SCOPED_TRACE(cases[i % cases.size()].name +
+                     std::string(i < cases.size() ? "" : ", big world"));
         const Vec3 at(20.0f * static_cast<float>(i), 0, 0);
         // A long thin gate turned 30 degrees; the probe lies over one end of it.
         engine::GameObject& gate = Object("gate" + std::to_string(i), at);
@@ -218,14 +293,15 @@ TEST_F(OverlapPassTest, StillPairsAreTestedAgainWhenAnythingButAMoveChangesThem)
         Sphere(probe, 0.1f);
         Body(probe, /*gravity=*/false, /*kinematic=*/true);
         auto& log = probe.AddComponent<TriggerLog>();
-        cases[i].setup(gate, probe);
+        const Case& c = cases[i % cases.size()];
+        c.setup(gate, probe);
         scene.Advance(0.1f, 50.0f);
-        ASSERT_EQ(log.Phases(), cases[i].before);
+        ASSERT_EQ(log.Phases(), c.before);
         EXPECT_EQ(world.Counters().exactTests, 0u) << "nothing moved: nothing to test again";
 
-        cases[i].change(gate, probe);
+        c.change(gate, probe);
         scene.Advance(0.02f, 50.0f);
-        EXPECT_EQ(log.Phases(), cases[i].after);
+        EXPECT_EQ(log.Phases(), c.after);
         scene.Destroy(gate);
         scene.Destroy(probe);
         scene.Advance(0.02f, 50.0f);

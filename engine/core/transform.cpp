@@ -14,12 +14,13 @@ std::uint64_t NextStamp() {
 }
 }  // namespace
 
-void Transform::Touch() { stamp_ = NextStamp(); }
+void Transform::Touch() { Stamp(NextStamp()); }
 
-std::uint64_t Transform::ChangeStamp() const {
-    std::uint64_t s = stamp_;
-    for (const Transform* p = parent_; p != nullptr; p = p->parent_) s = std::max(s, p->stamp_);
-    return s;
+// Handed down at once, so that asking is one read rather than a walk up the parents: a moving
+// carrier has one rider below it, and the roots with many descendants hardly ever move.
+void Transform::Stamp(std::uint64_t stamp) {
+    stamp_ = stamp;
+    for (Transform* c : children_) c->Stamp(stamp);
 }
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {

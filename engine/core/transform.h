@@ -72,12 +72,13 @@ public:
     void Translate(const Vec3& delta) { SetPosition(Position() + delta); }
 
     // Grows whenever this transform or one of its parents changes; lets physics notice moves.
-    std::uint64_t ChangeStamp() const;
+    std::uint64_t ChangeStamp() const { return stamp_; }
 
 private:
     friend class Scene;
     friend struct WorldPose;  // keeps its last result here
     void Touch();
+    void Stamp(std::uint64_t stamp);
     void PlaceAt(const Vec3& world);
     void TurnTo(const Quat& world);
     GameObject& owner_;
@@ -86,7 +87,7 @@ private:
     Vec3 localPosition_{0.0f};
     Quat localRotation_ = QuatIdentity();
     Vec3 localScale_{1.0f};
-    std::uint64_t stamp_ = 0;
+    std::uint64_t stamp_ = 0;  // when this transform or one above it last changed
     // The world pose last derived from this transform, current while the change stamp is the
     // one it was derived at.
     mutable Vec3 posePosition_{0.0f};

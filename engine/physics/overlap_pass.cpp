@@ -99,6 +99,8 @@ OverlapPass::OverlapPass(const PhysicsWorld& world) : world_(world) {
     serials_.reserve(kColliders);
     entryOf_.reserve(kColliders);
     changed_.reserve(kColliders);
+    ungridded_.reserve(kColliders);
+    toGrid_.reserve(kColliders / 4);
     freeSlots_.reserve(kColliders);
     sweep_.reserve(kColliders);
     axisSamples_.reserve(256);

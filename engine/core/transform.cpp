@@ -105,10 +105,16 @@ Mat4 Transform::LocalToWorld() const {
 Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 
 Vec3 Transform::Position() const {
-    // Walk up without building matrices: this runs for every carrier every physics step.
+    if (parent_ == nullptr) return localPosition_;
+    // Asked several times a step of every carrier (its belt, its rider, the bot); kept until
+    // this transform or one above it changes.
+    if (positionStamp_ == stamp_) return position_;
+    // Walk up without building matrices.
     Vec3 p = localPosition_;
     for (const Transform* t = parent_; t != nullptr; t = t->parent_)
         p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
+    position_ = p;
+    positionStamp_ = stamp_;
     return p;
 }
 

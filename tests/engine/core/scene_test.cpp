@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,32 @@ TEST(Transform, WorldAndLocalPlacementFollowTheParent) {
     child.GetTransform().SetParent(nullptr, true);
     EXPECT_NEAR(child.GetTransform().Position().x, 11.0f, 1e-5f);
     EXPECT_EQ(parent.GetTransform().ChildCount(), 0);
+}
+
+// What was read of a grandchild (its world position, its change stamp) must not outlive a
+// change anywhere above it.
+TEST(Transform, AGrandchildNoticesEveryChangeAboveIt) {
+    Scene scene;
+    GameObject& root = scene.CreateObject("root");
+    GameObject& mid = scene.CreateObject("mid", &root.GetTransform());
+    GameObject& leaf = scene.CreateObject("leaf", &mid.GetTransform());
+    Transform& t = leaf.GetTransform();
+    t.SetLocalPosition(Vec3(0, 0, 1));
+    const std::function<void()> changes[] = {
+        [&] { root.GetTransform().SetPosition(Vec3(5, 0, 0)); },
+        [&] { root.GetTransform().SetLocalScale(Vec3(2)); },
+        [&] { mid.GetTransform().SetLocalRotation(AngleAxis(90.0f, vec3::Up)); },
+        [&] { mid.GetTransform().SetParent(nullptr, false); },
+    };
+    for (const auto& change : changes) {
+        const Vec3 before = t.Position();
+        const std::uint64_t stamp = t.ChangeStamp();
+        EXPECT_EQ(t.ChangeStamp(), stamp) << "nothing changed";
+        change();
+        EXPECT_GT(t.ChangeStamp(), stamp);
+        EXPECT_NE(t.Position(), before);
+        EXPECT_LT(glm::distance(t.Position(), Vec3(t.LocalToWorld() * glm::vec4(0, 0, 0, 1))), 1e-5f);
+    }
 }
 
 TEST(Transform, EulerAnglesRoundTrip) {

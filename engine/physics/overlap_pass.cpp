@@ -177,27 +177,29 @@ void OverlapPass::Reshaped(const Collider& c, const Vec3& extents, bool changed)
     const std::uint32_t slot = c.passSlot_;
     // The same shape to the bit has the same bounds.
     if (slot == kNone || !changed) return;
-    if (grid_.Holds(slot)) LeaveGrid(slot);
+    MarkChanged(slot);
     bounds_[slot] = PaddedBounds(c.worldShape_.center, extents);
-    changed_[slot] = 1;
-    ungridded_[slot] = 0;
 }
 
 void OverlapPass::Relayered(const Collider& c, int layer) {
     const std::uint32_t slot = c.passSlot_;
     if (slot == kNone) return;
-    if (grid_.Holds(slot)) LeaveGrid(slot);
+    MarkChanged(slot);
     sweep_[entryOf_[slot]].layer = LayerByte(layer);
-    changed_[slot] = 1;
-    ungridded_[slot] = 0;
 }
 
 void OverlapPass::Reheard(const Collider& c) {
     const std::uint32_t slot = c.passSlot_;
     if (slot == kNone) return;
-    if (grid_.Holds(slot)) LeaveGrid(slot);
+    MarkChanged(slot);
     Entry& e = sweep_[entryOf_[slot]];
     e.kind = static_cast<std::uint8_t>((e.kind & ~kHears) | (c.syncedHears_ ? kHears : 0));
+}
+
+// A collider that changed is swept until it keeps still again: a static leaves the grid, where
+// unchanged bodies would not meet it, and the grid may take it again later.
+void OverlapPass::MarkChanged(std::uint32_t slot) {
+    if (grid_.Holds(slot)) LeaveGrid(slot);
     changed_[slot] = 1;
     ungridded_[slot] = 0;
 }
@@ -343,10 +345,7 @@ void OverlapPass::QueryGrid(std::size_t& pairs) {
         grid_.ForEachNear(b, [&](const StaticGrid::Item& item) {
             ++pairs;
             if (((meets >> item.kind) & 1u) == 0) return;
-            const Bounds& o = item.bounds;
-            if (o.max.x < b.min.x || b.max.x < o.min.x || o.max.y < b.min.y ||
-                b.max.y < o.min.y || o.max.z < b.min.z || b.max.z < o.min.z)
-                return;
+            if (!b.Intersects(item.bounds)) return;
             if (!world_.LayersCollide(e.layer, item.layer)) return;
             ConsiderPair(e.slot, item.slot);
         });

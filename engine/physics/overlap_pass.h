@@ -94,6 +94,8 @@ private:
     // Closes the holes of removed colliders; statics that stayed unchanged since they came into
     // the sweep go to the grid.
     void Compact();
+    void MarkChanged(std::uint32_t slot);
+    // Back to the sweep, as a changed entry.
     void LeaveGrid(std::uint32_t slot);
     void QueryGrid(std::size_t& pairs);
     int SweepAxis(Vec3& low, Vec3& high);

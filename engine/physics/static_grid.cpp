@@ -31,11 +31,6 @@ bool StaticGrid::ItemCells(const Bounds& b, Range& range) const {
     return true;
 }
 
-bool StaticGrid::Accepts(const Bounds& bounds) const {
-    Range range{};
-    return ItemCells(bounds, range);
-}
-
 bool StaticGrid::Insert(Item item) {
     Range range{};
     if (!ItemCells(item.bounds, range)) return false;
@@ -52,17 +47,17 @@ void StaticGrid::Place(Item item, const Range& range) {
     const std::uint32_t slot = item.slot;
     if (slot >= memberIndex_.size()) {
         memberIndex_.resize(slot + 1, kNone);
-        rangeOf_.resize(slot + 1);
         itemOf_.resize(slot + 1);
     }
     memberIndex_[slot] = static_cast<std::uint32_t>(members_.size());
     members_.push_back(slot);
-    rangeOf_[slot] = range;
     itemOf_[slot] = item;
 }
 
 StaticGrid::Item StaticGrid::Remove(std::uint32_t slot) {
-    const Range range = rangeOf_[slot];
+    // The layout has not changed since the item was placed: its cells follow from its bounds.
+    Range range{};
+    ItemCells(itemOf_[slot].bounds, range);
     for (int c1 = range.lo1; c1 <= range.hi1; ++c1) {
         for (int c0 = range.lo0; c0 <= range.hi0; ++c0) {
             std::vector<Item>& cell = cells_[static_cast<std::size_t>(c1 * n0_ + c0)];

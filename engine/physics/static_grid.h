@@ -32,9 +32,7 @@ public:
     bool Holds(std::uint32_t slot) const {
         return slot < memberIndex_.size() && memberIndex_[slot] != kNone;
     }
-    // Whether Insert would take a collider with these bounds.
-    bool Accepts(const Bounds& bounds) const;
-    // Takes the item if Accepts(its bounds); false if not.
+    // Takes the item if it lies inside the grid and covers few enough cells; false if not.
     bool Insert(Item item);
     // Lays the grid out again for what it holds and `more`, and takes them all; those it cannot
     // take are left in `more`, the others are taken out of it.
@@ -97,7 +95,6 @@ private:
     int n0_ = 0;
     int n1_ = 0;
     std::vector<std::vector<Item>> cells_;    // n0_ * n1_, row by row along axis 1
-    std::vector<Range> rangeOf_;              // by slot, while held
     std::vector<Item> itemOf_;                // by slot, while held
     std::vector<std::uint32_t> memberIndex_;  // by slot: in members_, kNone when not held
     std::vector<std::uint32_t> members_;

@@ -13,7 +13,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return object_->GetTransform(); }
 Scene& Component::GetScene() const { return object_->GetScene(); }
 const GameTime& Component::Time() const { return object_->GetScene().Time(); }
 

@@ -22,7 +22,8 @@ public:
     ~Component() override;
 
     GameObject& Object() const { return *object_; }
-    Transform& GetTransform() const;
+    // Kept beside the object: colliders, bodies and belts ask for it in every step.
+    Transform& GetTransform() const { return *transform_; }
     Scene& GetScene() const;
     const GameTime& Time() const;
 
@@ -81,6 +82,7 @@ private:
     };
 
     GameObject* object_ = nullptr;
+    Transform* transform_ = nullptr;  // object_'s, which it holds for its whole life
     const void* exactType_ = nullptr;  // the class it was added as (see GameObject)
     std::uint8_t callbacks_ = kAllCallbacks;
     bool enabled_ = true;

@@ -30,6 +30,7 @@ void GameObject::RecomputeActive() {
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->object_ = this;
+    component->transform_ = &transform_;
     callbacks_ |= component->callbacks_;
     Component& c = *component;
     components_.push_back(std::move(component));

@@ -23,6 +23,7 @@ void Attachment::Initialize() {
     body->SetConstraints(RigidBodyConstraints::FreezePositionY | RigidBodyConstraints::FreezeRotation);
     blockPath.clear();
     current_ = nullptr;
+    currentLife_ = nullptr;
     if (const LevelManager* board = LevelManager::Instance()) ReservePath(board->blocks.size());
 }
 
@@ -39,6 +40,11 @@ void Attachment::SetLevelBlock(LevelBlock* newLevelBlock) {
     if (std::find(blockPath.begin(), blockPath.end(), newLevelBlock) != blockPath.end()) return;
     blockPath.emplace_back(newLevelBlock);
     current_ = newLevelBlock;
+    currentLife_ = newLevelBlock->LifeBlockOf();
+}
+
+bool Attachment::IsOnBlock(const LevelBlock& block) const {
+    return current_ == &block && currentLife_ == block.LifeBlockOf();
 }
 
 LevelBlock* Attachment::GetLevelBlock() const {
@@ -59,6 +65,7 @@ void Attachment::DespawnSelf() {
     ++life_;
     blockPath.clear();
     current_ = nullptr;
+    currentLife_ = nullptr;
     GetScene().Pool().Despawn(Object());
 }
 

@@ -34,11 +34,10 @@ public:
     void SetLevelBlock(LevelBlock* newLevelBlock);
     // The current block, or null.
     LevelBlock* GetLevelBlock() const;
-    // GetLevelBlock() == &block, answered without reaching into the path for other blocks: the
-    // belts ask it for every carrier on or beside them in every step.
-    bool IsOnBlock(const LevelBlock& block) const {
-        return current_ == &block && GetLevelBlock() == &block;
-    }
+    // GetLevelBlock() == &block, answered without reaching into the path: the belts ask it for
+    // every carrier on or beside them in every step. The path's reference keeps the current
+    // block's life block, so another block made at the same address has another one.
+    bool IsOnBlock(const LevelBlock& block) const;
     // Announces the throw, then hands the carrier back to the spawning manager.
     void ThrowAttach();
     void DespawnSelf();
@@ -49,6 +48,7 @@ public:
 private:
     std::uint32_t life_ = 0;
     const LevelBlock* current_ = nullptr;  // blockPath's last, as it was added
+    const engine::detail::LifeBlock* currentLife_ = nullptr;
 };
 
 }  // namespace game

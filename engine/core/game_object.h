@@ -20,7 +20,7 @@ struct Template;
 
 // A scene object: a name, an active flag, a layer, a transform, children and components.
 // Owned by its scene; watch it with Ref<GameObject>.
-class GameObject : public Tracked {
+class alignas(64) GameObject : public Tracked {
 public:
     GameObject(Scene& scene, std::string name);
     ~GameObject() override;
@@ -181,16 +181,18 @@ private:
     };
 
     Scene& scene_;
-    std::string name_;
-    Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
-    const Template* template_ = nullptr;
+    // The layer, state and callbacks sit just before the transform's change stamp: physics reads
+    // them of every collider and body in every step.
     int layer_ = layers::Default;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroying_ = false;
     bool pooledInactive_ = false;  // sitting in the pool
     std::uint8_t callbacks_ = 0;   // those of all its components
+    Transform transform_;
+    std::string name_;
+    std::vector<std::unique_ptr<Component>> components_;
+    const Template* template_ = nullptr;
     mutable std::uint8_t nextLookup_ = 0;
     mutable std::array<Lookup, 4> lookups_{};
     std::size_t sceneIndex_ = 0;

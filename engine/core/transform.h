@@ -82,15 +82,17 @@ private:
     void PlaceAt(const Vec3& world);
     void TurnTo(const Quat& world);
     GameObject& owner_;
+    // First, beside the object's layer: physics and belts read these of every moving object in
+    // every step.
+    std::uint64_t stamp_ = 0;  // when this transform or one above it last changed
+    // The world position last worked out, current while stamp_ is positionStamp_.
+    mutable std::uint64_t positionStamp_ = ~std::uint64_t{0};
+    mutable Vec3 position_{0.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_ = QuatIdentity();
     Vec3 localScale_{1.0f};
-    std::uint64_t stamp_ = 0;  // when this transform or one above it last changed
-    // The world position last worked out, current while stamp_ is positionStamp_.
-    mutable Vec3 position_{0.0f};
-    mutable std::uint64_t positionStamp_ = ~std::uint64_t{0};
     // The world pose last derived from this transform, current while the change stamp is the
     // one it was derived at.
     mutable Vec3 posePosition_{0.0f};

@@ -47,30 +47,36 @@ protected:
     // A dimension changed: the world refreshes the shape before anything reads it.
     void MarkGeometryChanged() { geometryDirty_ = true; }
 
-    Vec3 size_{1.0f};      // box
-    float radius_ = 0.5f;  // sphere
-
 private:
     friend class OverlapPass;
     friend class PhysicsWorld;
     friend class RigidBody;
 
-    enum class Placement { None, Standalone, InBody };
+    enum class Placement : std::uint8_t { None, Standalone, InBody };
 
     WorldShape ShapeAt(const WorldPose& pose) const;
     // With the offset of the shape's centre from the pose's position, as worked out for it.
     WorldShape ShapeAt(const WorldPose& pose, Vec3& offset) const;
 
+    // What the world's sync reads of every collider twice a step, side by side: most have not
+    // changed, and on a big board each further line read is a miss.
+    std::uint64_t syncedStamp_ = 0;
+    RigidBody* body_ = nullptr;  // resolved attachment
+    int syncedLayer_ = -1;
+    Placement placement_ = Placement::None;
+    bool trigger_ = false;
+    bool placedTrigger_ = false;
+    bool geometryDirty_ = true;
+    bool needsResolve_ = true;
+    bool syncedHears_ = false;  // its object hears triggers, as the overlap pass knows it
+
     const WorldShape::Kind kind_;
     Vec3 center_{0.0f};
-    bool trigger_ = false;
 
     // Simulation state, owned by the world while registered.
     std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCollisionObject> object_;  // a static solid collider in the simulation
     PhysicsWorld* world_ = nullptr;
-    RigidBody* body_ = nullptr;  // resolved attachment
-    Placement placement_ = Placement::None;
     WorldShape worldShape_;  // exact shape, refreshed with the transform
     // What of worldShape_ follows from the rotation and scale alone, with them: a move that
     // keeps both only shifts the centre.
@@ -82,22 +88,20 @@ private:
     Vec3 bodyOffset_{0.0f};  // placement inside `body_`
     Quat bodyRotation_ = QuatIdentity();
     Vec3 shapeDims_{-1.0f};  // half extents (box) or radius in x (sphere) now in use
-    std::uint64_t syncedStamp_ = 0;
     std::uint32_t serial_ = 0;  // registration order; 0 while unregistered
     // The serial of its latest registration, kept once it leaves: a leave owed to its earlier
     // life is told apart from its next one.
     std::uint32_t life_ = 0;
-    int syncedLayer_ = -1;
-    bool syncedHears_ = false;  // its object hears triggers, as the overlap pass knows it
     std::uint32_t listSlot_ = 0;            // in the world's list of colliders
     std::uint32_t passSlot_ = 0xFFFFFFFFu;  // in the world's overlap pass while placed
     // The latest owed leave it is a side of, the head of a chain through the leaves; valid while
     // owedEpoch_ is the world's current one.
     std::uint32_t owedHead_ = 0;
     std::uint32_t owedEpoch_ = 0;
-    bool placedTrigger_ = false;
-    bool geometryDirty_ = true;
-    bool needsResolve_ = true;
+
+protected:
+    Vec3 size_{1.0f};      // box
+    float radius_ = 0.5f;  // sphere
 };
 
 }  // namespace engine

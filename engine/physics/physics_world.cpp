@@ -538,10 +538,10 @@ void PhysicsWorld::SyncBody(RigidBody& b) {
 void PhysicsWorld::SyncCollider(Collider& c) {
     const std::uint64_t stamp = c.GetTransform().ChangeStamp();
     const bool moved = stamp != c.syncedStamp_;
-    const bool ownBody = c.body_ != nullptr && &c.body_->Object() == &c.Object();
     bool place = c.placement_ == Collider::Placement::None;
-    // A move may be a new parent, and with it another body.
-    if (c.needsResolve_ || (moved && !ownBody)) {
+    // A move may be a new parent, and with it another body (the body is only looked at then).
+    if (c.needsResolve_ ||
+        (moved && (c.body_ == nullptr || &c.body_->Object() != &c.Object()))) {
         c.needsResolve_ = false;
         RigidBody* body = FindBody(c);
         if (body != c.body_) {

@@ -133,36 +133,16 @@ private:
     void KeepKinematicMove(float dt);
     void SettleKinematicVelocity() const;
 
+    // What the world's passes over its bodies read in every step, side by side: on a big board
+    // each further line read is a miss. The shape comes before the body that points at it, so
+    // that it outlives the body.
     std::unique_ptr<btCompoundShape> compound_;
     std::unique_ptr<btRigidBody> body_;
-    PhysicsWorld* world_ = nullptr;  // set while registered; the world outlives the scene's objects
-    std::vector<Collider*> colliders_;  // attached colliders, solid ones in `compound_`
+    std::uint64_t syncedStamp_ = 0;
     std::optional<Vec3> pendingPosition_;
     std::optional<Quat> pendingRotation_;
-    // The pose the last step moved a parked kinematic body from, in Bullet's own bytes (this
-    // header keeps Bullet out); to where is its interpolation pose.
-    struct alignas(16) BulletPose {
-        unsigned char bytes[64];
-    };
-    BulletPose kinematicFrom_{};
-    // For a kinematic body, the rotation whose matrix its simulation pose holds: nothing but its
-    // transform turns it, so a move that keeps the rotation keeps the matrix.
-    Quat basisRotation_ = QuatIdentity();
-    bool basisValid_ = false;
-    float kinematicDt_ = 0.0f;
-    mutable bool kinematicPending_ = false;  // its velocity is still to be worked out
-    std::uint64_t syncedStamp_ = 0;
-    float mass_ = 1.0f;
-    float drag_ = 0.0f;
-    float angularDrag_ = 0.05f;
-    float friction_ = 0.5f;
-    float rollingFriction_ = 0.0f;
-    float spinningFriction_ = 0.0f;
-    float sleepLinear_ = 0.1f;
-    float sleepAngular_ = 0.1f;
-    RigidBodyConstraints constraints_ = RigidBodyConstraints::None;
     int syncedLayer_ = -1;
-    std::uint32_t listSlot_ = 0;  // in the world's list of bodies
+    RigidBodyConstraints constraints_ = RigidBodyConstraints::None;
     bool kinematic_ = false;
     bool useGravity_ = true;
     bool awake_ = false;  // awake when the step began, then: written back by it
@@ -171,6 +151,31 @@ private:
     // the step only works out its velocity from how far it was moved; dynamic (only when it
     // neither falls nor turns), the step moves it at its velocity as Bullet would.
     bool parked_ = false;
+    bool basisValid_ = false;
+    mutable bool kinematicPending_ = false;  // its velocity is still to be worked out
+    float kinematicDt_ = 0.0f;
+
+    PhysicsWorld* world_ = nullptr;  // set while registered; the world outlives the scene's objects
+    std::vector<Collider*> colliders_;  // attached colliders, solid ones in `compound_`
+    // The pose the last step moved a parked kinematic body from, in Bullet's own bytes (this
+    // header keeps Bullet out); to where is its interpolation pose.
+    struct alignas(16) BulletPose {
+        unsigned char bytes[64];
+    };
+    BulletPose kinematicFrom_{};
+    // For a kinematic body, the rotation whose matrix its simulation pose holds (see
+    // basisValid_): nothing but its transform turns it, so a move that keeps the rotation keeps
+    // the matrix.
+    Quat basisRotation_ = QuatIdentity();
+    float mass_ = 1.0f;
+    float drag_ = 0.0f;
+    float angularDrag_ = 0.05f;
+    float friction_ = 0.5f;
+    float rollingFriction_ = 0.0f;
+    float spinningFriction_ = 0.0f;
+    float sleepLinear_ = 0.1f;
+    float sleepAngular_ = 0.1f;
+    std::uint32_t listSlot_ = 0;  // in the world's list of bodies
 };
 
 }  // namespace engine

@@ -34,7 +34,12 @@ Collider::~Collider() {
 void Collider::SetTrigger(bool trigger) {
     if (trigger_ == trigger) return;
     trigger_ = trigger;
+    MarkGeometryChanged();
+}
+
+void Collider::MarkGeometryChanged() {
     geometryDirty_ = true;
+    if (world_ != nullptr) world_->Unsettle(*this);
 }
 
 void Collider::SetCenter(const Vec3& center) {
@@ -45,7 +50,7 @@ void Collider::SetCenter(const Vec3& center) {
     }
     if (center == center_) return;
     center_ = center;
-    geometryDirty_ = true;
+    MarkGeometryChanged();
 }
 
 RigidBody* Collider::AttachedRigidBody() const {

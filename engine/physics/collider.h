@@ -45,7 +45,7 @@ protected:
     void OnActivate() final;
     void OnDeactivate() final;
     // A dimension changed: the world refreshes the shape before anything reads it.
-    void MarkGeometryChanged() { geometryDirty_ = true; }
+    void MarkGeometryChanged();
 
 private:
     friend class OverlapPass;

@@ -249,6 +249,7 @@ void PhysicsWorld::Register(Collider& c) {
     c.syncedStamp_ = 0;
     c.listSlot_ = static_cast<std::uint32_t>(colliders_.size());
     colliders_.push_back(&c);
+    colliderKeys_.push_back(SyncKey{&c.GetTransform()});
     ++colliderCount_;
 }
 
@@ -270,6 +271,7 @@ void PhysicsWorld::Register(RigidBody& b) {
     b.world_ = this;
     b.listSlot_ = static_cast<std::uint32_t>(bodies_.size());
     bodies_.push_back(&b);
+    bodyKeys_.push_back(SyncKey{&b.GetTransform()});
     ++bodyCount_;
     // Enters the simulation at the next sync, once its colliders have joined it.
     b.syncedStamp_ = 0;
@@ -277,7 +279,10 @@ void PhysicsWorld::Register(RigidBody& b) {
     auto mark = [this](auto& self, GameObject& o) -> void {
         for (const auto& comp : o.Components()) {
             auto* c = dynamic_cast<Collider*>(comp.get());
-            if (c != nullptr && c->world_ == this) c->needsResolve_ = true;
+            if (c != nullptr && c->world_ == this) {
+                c->needsResolve_ = true;
+                Unsettle(*c);
+            }
         }
         for (Transform* child : o.GetTransform().Children()) self(self, child->Owner());
     };
@@ -305,19 +310,40 @@ void PhysicsWorld::CompactLists() {
     if (!listHoles_) return;
     listHoles_ = false;
     std::size_t w = 0;
-    for (Collider* c : colliders_) {
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        Collider* c = colliders_[i];
         if (c == nullptr) continue;
         c->listSlot_ = static_cast<std::uint32_t>(w);
+        colliderKeys_[w] = colliderKeys_[i];
         colliders_[w++] = c;
     }
     colliders_.resize(w);
+    colliderKeys_.resize(w);
     w = 0;
-    for (RigidBody* b : bodies_) {
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        RigidBody* b = bodies_[i];
         if (b == nullptr) continue;
         b->listSlot_ = static_cast<std::uint32_t>(w);
+        bodyKeys_[w] = bodyKeys_[i];
         bodies_[w++] = b;
     }
     bodies_.resize(w);
+    bodyKeys_.resize(w);
+}
+
+void PhysicsWorld::Unsettle(const Collider& c) {
+    colliderKeys_[c.listSlot_].settled = false;
+}
+
+void PhysicsWorld::Unsettle(const RigidBody& b) {
+    bodyKeys_[b.listSlot_].settled = false;
+}
+
+bool PhysicsWorld::Unchanged(const SyncKey& key) {
+    // The stamp, layer and callbacks share the object's first line.
+    const GameObject& o = key.transform->Owner();
+    return key.transform->ChangeStamp() == key.stamp && o.Layer() == key.layer &&
+           (key.hears || !CallbackDispatch::HearsTriggers(o));
 }
 
 void PhysicsWorld::AddBodyToSimulation(RigidBody& b) {
@@ -370,6 +396,8 @@ void PhysicsWorld::BodySettingsChanged(RigidBody& b) {
 }
 
 void PhysicsWorld::RemoveBodyFromSimulation(RigidBody& b) {
+    // A settled body is in the simulation; the next sync puts this one back if it stays.
+    if (b.world_ == this) Unsettle(b);
     b.SettleKinematicVelocity();
     b.parked_ = false;
     if (b.body_->getBroadphaseHandle() != nullptr) world_->removeRigidBody(b.body_.get());
@@ -455,6 +483,7 @@ void PhysicsWorld::Unplace(Collider& c) {
     }
     overlapPass_.Remove(c);
     c.placement_ = Collider::Placement::None;
+    if (c.world_ == this) Unsettle(c);
 }
 
 bool PhysicsWorld::RefreshShape(Collider& c, const WorldShape& shape) {
@@ -488,15 +517,34 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::Sync(bool triggers) {
     CompactLists();
     // Colliders first: a body that has just registered enters the simulation with its shape.
-    for (Collider* c : colliders_) {
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        SyncKey& key = colliderKeys_[i];
         // The simulation never sees triggers; placed as triggers they can wait for the overlap
         // pass, which syncs them after the step.
-        if (!triggers && c->trigger_ &&
-            (c->placedTrigger_ || c->placement_ == Collider::Placement::None))
+        if (!triggers && key.settled && key.trigger) continue;
+        if (key.settled && Unchanged(key)) continue;
+        Collider& c = *colliders_[i];
+        if (!triggers && c.trigger_ &&
+            (c.placedTrigger_ || c.placement_ == Collider::Placement::None))
             continue;
-        SyncCollider(*c);
+        SyncCollider(c);
+        key.stamp = c.syncedStamp_;
+        key.layer = c.syncedLayer_;
+        key.hears = c.syncedHears_;
+        key.trigger = c.placedTrigger_;
+        key.settled = !c.needsResolve_ && !c.geometryDirty_ &&
+                      c.placement_ != Collider::Placement::None && c.placedTrigger_ == c.trigger_;
     }
-    for (RigidBody* b : bodies_) SyncBody(*b);
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        SyncKey& key = bodyKeys_[i];
+        if (key.settled && Unchanged(key)) continue;
+        RigidBody& b = *bodies_[i];
+        SyncBody(b);
+        key.stamp = b.syncedStamp_;
+        key.layer = b.syncedLayer_;
+        key.hears = true;  // bodies do not ask
+        key.settled = b.InSimulation();
+    }
 }
 
 void PhysicsWorld::SyncBody(RigidBody& b) {
@@ -691,6 +739,7 @@ void PhysicsWorld::WriteBack() {
     for (RigidBody* b : bodies_) {
         if (b->kinematic_ || !b->awake_) continue;
         b->syncedStamp_ = b->GetTransform().ChangeStamp();
+        bodyKeys_[b->listSlot_].stamp = b->syncedStamp_;
         if (b->solid_) world_->updateSingleAabb(b->body_.get());
     }
 }

@@ -29,6 +29,7 @@ class Collider;
 class GameObject;
 class RigidBody;
 class Scene;
+class Transform;
 struct WorldPose;
 
 // Time spent in each part of the physics stage, summed over the steps since ResetProfile.
@@ -169,6 +170,22 @@ private:
     // Takes callbacks: active and not being destroyed.
     static bool Eligible(const GameObject& object);
 
+    // What the sync last left a collider or body at, by list slot: one that neither moved, nor
+    // changed layer, nor gained a trigger listener, nor had anything else happen to it (it is
+    // settled) has nothing to catch up with, and is passed over with one read of its object.
+    struct SyncKey {
+        const Transform* transform = nullptr;
+        std::uint64_t stamp = 0;
+        int layer = -1;
+        bool settled = false;  // placed and resolved, its shape current / in the simulation
+        bool trigger = false;  // placed as a trigger
+        bool hears = false;
+    };
+    static bool Unchanged(const SyncKey& key);
+    // Something besides a move or a layer happened to it: the next sync looks at it in full.
+    void Unsettle(const Collider& collider);
+    void Unsettle(const RigidBody& body);
+
     void Sync(bool triggers);
     void SyncBody(RigidBody& body);
     void SyncCollider(Collider& collider);
@@ -205,6 +222,8 @@ private:
     // Registration order; a slot left empty by an unregistration is closed at the next sync.
     std::vector<RigidBody*> bodies_;
     std::vector<Collider*> colliders_;
+    std::vector<SyncKey> bodyKeys_;
+    std::vector<SyncKey> colliderKeys_;
     std::size_t bodyCount_ = 0;
     std::size_t colliderCount_ = 0;
     bool listHoles_ = false;

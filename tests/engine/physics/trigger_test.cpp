@@ -149,6 +149,32 @@ TEST_F(TriggerTest, PairNobodyHearsIsNotTrackedUntilAListenerIsAdded) {
     EXPECT_EQ(world.OverlapCount(), 1u);
 }
 
+TEST_F(TriggerTest, AStillColliderPairsOnceItsObjectGainsABodyAndNoLongerOnceItLosesIt) {
+    engine::GameObject& zone = Object("zone", Vec3(0, 0, 0));
+    Box(zone, Vec3(2), /*trigger=*/true);
+    auto& zoneLog = zone.AddComponent<TriggerLog>();
+    engine::GameObject& block = Object("block", Vec3(0.5f, 0, 0));
+    Box(block, Vec3(0.5f));
+    scene.Advance(0.1f, 60.0f);
+    EXPECT_EQ(zoneLog.Phases(), "") << "two static colliders never pair";
+
+    // Nothing moves: only the body coming and going changes what the block's collider is.
+    engine::RigidBody& body = Body(block, /*gravity=*/false);
+    body.SetKinematic(true);
+    scene.Advance(0.1f, 60.0f);
+    EXPECT_EQ(zoneLog.Phases(), "ES");
+    body.SetEnabled(false);
+    scene.Advance(0.1f, 60.0f);
+    EXPECT_EQ(zoneLog.Phases(), "ESL");
+    EXPECT_EQ(world.OverlapCount(), 0u);
+    // Static again, and still there for rays.
+    const auto hit = world.Raycast(engine::Ray{Vec3(0.5f, 5, 0), Vec3(0, -1, 0)},
+                                   engine::PhysicsWorld::kUnlimited,
+                                   engine::PhysicsWorld::kDefaultRaycastLayers, false);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider->Object().Name(), "block");
+}
+
 enum class Removal { SwitchOff, Despawn, Destroy };
 
 std::string RemovalName(const ::testing::TestParamInfo<Removal>& info) {

@@ -273,6 +273,7 @@ void PhysicsWorld::Register(RigidBody& b) {
     bodies_.push_back(&b);
     bodyKeys_.push_back(SyncKey{&b.GetTransform()});
     ++bodyCount_;
+    if (b.pendingPosition_ || b.pendingRotation_) pendingMoves_ = true;
     // Enters the simulation at the next sync, once its colliders have joined it.
     b.syncedStamp_ = 0;
     // Colliders below it may now belong to it instead of a body further up, or to none.
@@ -681,13 +682,16 @@ void PhysicsWorld::PhysicsStage(float fixedDelta) {
     StageClock clock;
     if (!leaves_.empty()) DeliverLeaves();
     CompactLists();
-    for (RigidBody* b : bodies_) {
-        if (!b->pendingPosition_ && !b->pendingRotation_) continue;
-        Transform& t = b->GetTransform();
-        if (b->pendingPosition_) t.SetPosition(*b->pendingPosition_);
-        if (b->pendingRotation_) t.SetRotation(*b->pendingRotation_);
-        b->pendingPosition_.reset();
-        b->pendingRotation_.reset();
+    if (pendingMoves_) {
+        pendingMoves_ = false;
+        for (RigidBody* b : bodies_) {
+            if (!b->pendingPosition_ && !b->pendingRotation_) continue;
+            Transform& t = b->GetTransform();
+            if (b->pendingPosition_) t.SetPosition(*b->pendingPosition_);
+            if (b->pendingRotation_) t.SetRotation(*b->pendingRotation_);
+            b->pendingPosition_.reset();
+            b->pendingRotation_.reset();
+        }
     }
     Sync(false);
     clock.Lap(profile_.syncUs);

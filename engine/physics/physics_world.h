@@ -224,6 +224,8 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<SyncKey> bodyKeys_;
     std::vector<SyncKey> colliderKeys_;
+    // Some body has a move (MovePosition, MoveRotation) for the next step: most steps none has.
+    bool pendingMoves_ = false;
     std::size_t bodyCount_ = 0;
     std::size_t colliderCount_ = 0;
     bool listHoles_ = false;

@@ -173,10 +173,12 @@ void RigidBody::FreezeRotation(bool freeze) {
 void RigidBody::MovePosition(const Vec3& position) {
     if (!Finite(position)) return;
     pendingPosition_ = position;
+    if (world_ != nullptr) world_->pendingMoves_ = true;
 }
 
 void RigidBody::MoveRotation(const Quat& rotation) {
     pendingRotation_ = glm::normalize(rotation);
+    if (world_ != nullptr) world_->pendingMoves_ = true;
 }
 
 bool RigidBody::IsSleeping() const {

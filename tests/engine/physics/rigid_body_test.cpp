@@ -171,6 +171,15 @@ TEST_F(RigidBodyTest, MovePositionTakesAKinematicBodyThereAtTheNextStep) {
     EXPECT_EQ(PositionOf(lift), Vec3(0, 0.5f, 0));
     scene.Advance(0.02f, 50.0f);
     EXPECT_NEAR(body.Velocity().y, 0.0f, 1e-5f) << "it stopped there";
+
+    // A move asked while the body is switched off waits for it to be back.
+    body.SetEnabled(false);
+    body.MovePosition(Vec3(0, 1, 0));
+    scene.Advance(0.02f, 50.0f);
+    EXPECT_EQ(PositionOf(lift), Vec3(0, 0.5f, 0));
+    body.SetEnabled(true);
+    scene.Advance(0.02f, 50.0f);
+    EXPECT_EQ(PositionOf(lift), Vec3(0, 1, 0));
 }
 
 TEST_F(RigidBodyTest, SettingTheTransformOfADynamicBodySnapsItAndKeepsItsVelocity) {

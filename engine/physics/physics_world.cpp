@@ -518,6 +518,7 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::Sync(bool triggers) {
     CompactLists();
     // Colliders first: a body that has just registered enters the simulation with its shape.
+    // Nothing in a sync registers colliders or bodies, so the lists and keys stay where they are.
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
         SyncKey& key = colliderKeys_[i];
         // The simulation never sees triggers; placed as triggers they can wait for the overlap

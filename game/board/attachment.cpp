@@ -22,7 +22,6 @@ void Attachment::Initialize() {
     body->SetAngularVelocity(engine::Vec3(0.0f));
     body->SetConstraints(RigidBodyConstraints::FreezePositionY | RigidBodyConstraints::FreezeRotation);
     blockPath.clear();
-    current_ = nullptr;
     currentLife_ = nullptr;
     if (const LevelManager* board = LevelManager::Instance()) ReservePath(board->blocks.size());
 }
@@ -39,12 +38,11 @@ void Attachment::SetLevelBlock(LevelBlock* newLevelBlock) {
     if (newLevelBlock == nullptr) return;
     if (std::find(blockPath.begin(), blockPath.end(), newLevelBlock) != blockPath.end()) return;
     blockPath.emplace_back(newLevelBlock);
-    current_ = newLevelBlock;
     currentLife_ = newLevelBlock->LifeBlockOf();
 }
 
 bool Attachment::IsOnBlock(const LevelBlock& block) const {
-    return current_ == &block && currentLife_ == block.LifeBlockOf();
+    return currentLife_ == block.LifeBlockOf();
 }
 
 LevelBlock* Attachment::GetLevelBlock() const {
@@ -64,7 +62,6 @@ void Attachment::ThrowAttach() {
 void Attachment::DespawnSelf() {
     ++life_;
     blockPath.clear();
-    current_ = nullptr;
     currentLife_ = nullptr;
     GetScene().Pool().Despawn(Object());
 }

@@ -36,7 +36,7 @@ public:
     LevelBlock* GetLevelBlock() const;
     // GetLevelBlock() == &block, answered without reaching into the path: the belts ask it for
     // every carrier on or beside them in every step. The path's reference keeps the current
-    // block's life block, so another block made at the same address has another one.
+    // block's life block, so no other block can have it.
     bool IsOnBlock(const LevelBlock& block) const;
     // Announces the throw, then hands the carrier back to the spawning manager.
     void ThrowAttach();
@@ -47,8 +47,7 @@ public:
 
 private:
     std::uint32_t life_ = 0;
-    const LevelBlock* current_ = nullptr;  // blockPath's last, as it was added
-    const engine::detail::LifeBlock* currentLife_ = nullptr;
+    const engine::detail::LifeBlock* currentLife_ = nullptr;  // that of blockPath's last
 };
 
 }  // namespace game

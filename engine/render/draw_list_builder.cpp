@@ -388,7 +388,7 @@ void DrawListBuilder::Widget(const Transform& node, const Mat4& parentWorld, con
 }
 
 bool DrawListBuilder::AnimatorPose(const Animator& animator, float& scale, float& alpha) {
-    const std::size_t triggers = animator.Triggers().size();
+    const std::uint64_t triggers = animator.SetCount();
     AnimatorState* state = nullptr;
     for (AnimatorState& a : animators_)
         if (a.animator.Get() == &animator) state = &a;

@@ -5,6 +5,7 @@
 #include "engine/render/sprite_atlas.h"
 #include "engine/ui/rect.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -88,7 +89,7 @@ private:
     std::unique_ptr<Roles> roles_;
     struct AnimatorState {
         Ref<const Animator> animator;
-        std::size_t triggers;
+        std::uint64_t triggers;
         double start;
     };
     std::vector<AnimatorState> animators_;

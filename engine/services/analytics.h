@@ -61,6 +61,8 @@ class Analytics {
 public:
     static void SetBackend(std::shared_ptr<AnalyticsBackend> backend);
     static AnalyticsBackend* Backend();
+    // Whether a report would go anywhere; callers may skip building one when not.
+    static bool Listening() { return Backend() != nullptr; }
     static void LevelFinished(bool completed, float score, std::string_view levelName,
                               const AnalyticsProperties& properties);
 };

@@ -182,6 +182,8 @@ services::AnalyticsProperties BaseProperties(int index, const LevelData& levelDa
 void LevelLoader::OnLevelCleared(LevelData* levelData, LevelController*) {
     if (levelData == nullptr) return;
     if (LevelData* next = GetFollowingLevelData(levelData)) next->SetUnlocked(true);
+    // Headless runs have no analytics: a level end then builds no report and allocates nothing.
+    if (!services::Analytics::Listening()) return;
     const auto score = static_cast<float>(levelData->StarCount());
     const int index = PlayedIndex(levelData);
     const std::string levelName = fmt::format("{}_{}", index, levelData->Name());
@@ -193,7 +195,7 @@ void LevelLoader::OnLevelCleared(LevelData* levelData, LevelController*) {
 }
 
 void LevelLoader::OnLevelFailed(LevelData* levelData, LevelController*) {
-    if (levelData == nullptr) return;
+    if (levelData == nullptr || !services::Analytics::Listening()) return;
     const int index = PlayedIndex(levelData);
     const std::string levelName = fmt::format("{}_{}", index, levelData->Name());
     services::Analytics::LevelFinished(false, 0.0f, levelName, BaseProperties(index, *levelData));

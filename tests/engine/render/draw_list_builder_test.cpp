@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
+#include "engine/render/animator.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_data.h"
@@ -176,6 +177,29 @@ TEST_F(DrawListBuilderTest, WidgetsDrawInTheOrderTheyAreHitTested) {
     GameObject* hit = ui.WidgetAt(Vec2(50.0f, 100.0f));
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(hit->GetComponent<Image>()->color, blue);
+}
+
+TEST_F(DrawListBuilderTest, AnAnimatedPicturePlaysOnceForEachTriggerAndHidesBetween) {
+    GameObject& canvas = Canvas(0);
+    Animator& animator = Picture(canvas, Rgba(1, 0, 0)).AddComponent<Animator>();
+    animator.SetTrigger("Play");  // before it was ever drawn: already played
+    scene.Start();
+    EXPECT_TRUE(Build().widgets.empty());
+
+    // The same name again, then another name: each plays from the start.
+    for (const char* name : {"Play", "Play", "Spin"}) {
+        SCOPED_TRACE(name);
+        animator.SetTrigger(name);
+        EXPECT_FALSE(Build().widgets.empty()) << "pops in";
+        scene.Advance(1.0f);
+        EXPECT_FALSE(Build().widgets.empty()) << "holds";
+        scene.Advance(1.0f);
+        EXPECT_TRUE(Build().widgets.empty()) << "has faded out";
+    }
+    EXPECT_EQ(animator.SetCount(), 4u);
+    EXPECT_EQ(animator.TriggerCount("Play"), 3);
+    EXPECT_EQ(animator.TriggerCount("Spin"), 1);
+    EXPECT_EQ(animator.TriggerCount("Stop"), 0);
 }
 
 TEST_F(DrawListBuilderTest, CanvasGroupsMultiplyTheirAlphaAndAtZeroDrawNothing) {

@@ -20,6 +20,12 @@ void Report(benchmark::State& state, const bench::BotPlay& play) {
     state.counters["level_loads"] = static_cast<double>(play.loadFrames);
     state.counters["tank_bodies"] = static_cast<double>(play.tankBodies) / frames;
     state.counters["awake_tank_bodies"] = static_cast<double>(play.awakeTankBodies) / frames;
+    // From coming into a tank (it then falls) to its first sleep there, in seconds.
+    if (play.settled > 0) {
+        state.counters["to_sleep_s"] = static_cast<double>(play.settleFrames) /
+                                       static_cast<double>(play.settled) / 60.0;
+        state.counters["to_sleep_s_max"] = static_cast<double>(play.settleFramesMax) / 60.0;
+    }
 }
 
 // The physics stage by part, in µs per frame, and what its steps worked on, per step.

@@ -22,8 +22,10 @@
 
 #include "allocation_counter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace bench {
 
@@ -33,6 +35,7 @@ public:
         engine::log::SetSink([](engine::log::Level, std::string_view) {});
         engine::Prefs::OpenInMemory();
         engine::Random::Seed(seed);
+        inTank_.reserve(128);
         assets_.LoadAll(BELT_BENCH_ASSETS_DIR);
         content_ = std::make_unique<game::scene::GameContent>(
             assets_.MainLevels().GetLevelData(0)->GetBlockSetting());
@@ -66,14 +69,30 @@ public:
             playAllocations += made;
         }
     }
-    // Tank ingredients now, and how many of them are awake.
+    // Tank ingredients now, how many of them are awake, and how long each took from coming into
+    // its tank to its first sleep there.
     void CountTankBodies() {
+        ++tankFrame_;
         for (const auto& ref : game::SpawningManager::Instance()->GetItemList()) {
             const game::Item* item = ref.Get();
             if (item == nullptr || !item->inTank || !item->Object().ActiveInHierarchy()) continue;
             ++tankBodies;
-            if (!item->rb->IsSleeping()) ++awakeTankBodies;
+            const bool asleep = item->rb->IsSleeping();
+            if (!asleep) ++awakeTankBodies;
+            auto at = std::find_if(inTank_.begin(), inTank_.end(),
+                                   [item](const InTank& t) { return t.item == item; });
+            if (at == inTank_.end()) at = inTank_.insert(inTank_.end(), InTank{item, 0, false, 0});
+            at->seen = tankFrame_;
+            if (at->slept) continue;
+            ++at->frames;
+            if (!asleep) continue;
+            at->slept = true;
+            ++settled;
+            settleFrames += at->frames;
+            settleFramesMax = std::max(settleFramesMax, at->frames);
         }
+        // Gone back to the pool: a later throw of the same ingredient is another landing.
+        std::erase_if(inTank_, [this](const InTank& t) { return t.seen != tankFrame_; });
     }
     // What the physics steps of the last frame worked on.
     void CountPhysics() {
@@ -89,6 +108,7 @@ public:
     }
     void ResetCounts() {
         frames = loadFrames = allocations = playAllocations = tankBodies = awakeTankBodies = 0;
+        settled = settleFrames = settleFramesMax = 0;
         steps = entries = pairsTested = exactTests = awakeBodies = 0;
     }
 
@@ -106,6 +126,10 @@ public:
     std::uint64_t playAllocations = 0;  // in the other frames
     std::uint64_t tankBodies = 0;
     std::uint64_t awakeTankBodies = 0;
+    // Ingredients that came into a tank and fell asleep there, and the frames that took.
+    std::uint64_t settled = 0;
+    std::uint64_t settleFrames = 0;
+    std::uint64_t settleFramesMax = 0;
     // Sums over the physics steps counted by CountPhysics (the last step of a frame).
     std::uint64_t steps = 0;
     std::uint64_t entries = 0;
@@ -125,6 +149,14 @@ private:
     std::unique_ptr<game::scene::AutoplayBot> bot_;
     bool loaded_ = false;
     long long lastStep_ = 0;
+    struct InTank {
+        const game::Item* item;
+        std::uint64_t frames;  // counted while it had not slept yet
+        bool slept;
+        std::uint64_t seen;  // the last count it was in a tank at
+    };
+    std::vector<InTank> inTank_;
+    std::uint64_t tankFrame_ = 0;
 };
 
 }  // namespace bench

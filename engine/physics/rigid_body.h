@@ -81,7 +81,7 @@ public:
     // A body slower than both thresholds (units and radians per second) for kSleepDelay falls
     // asleep, together with everything it touches once they are all that slow. A sleeping body
     // costs nothing in a step and wakes when something moving touches it or code moves it.
-    static constexpr float kSleepDelay = 0.4f;
+    static constexpr float kSleepDelay = 0.3f;
     float SleepLinearThreshold() const { return sleepLinear_; }
     float SleepAngularThreshold() const { return sleepAngular_; }
     void SetSleepThresholds(float linear, float angular);

@@ -27,11 +27,19 @@ WorldPose WorldPose::Of(const Transform& transform, std::uint64_t stamp) {
     }
     const WorldPose above = Of(*parent);
     WorldPose pose;
-    pose.rotation = above.rotation * transform.LocalRotation();
-    pose.scale = above.scale * transform.LocalScale();
-    pose.position = above.evenScale ? above.position +
-                                          above.rotation * (above.scale * transform.LocalPosition())
-                                    : transform.Position();
+    if (above.evenScale && above.rotation == QuatIdentity() && above.scale == Vec3(1.0f)) {
+        // Under a parent neither turned nor scaled, as what rides a carrier is: the products
+        // below come to the local values themselves.
+        pose.rotation = transform.LocalRotation();
+        pose.scale = transform.LocalScale();
+        pose.position = above.position + transform.LocalPosition();
+    } else {
+        pose.rotation = above.rotation * transform.LocalRotation();
+        pose.scale = above.scale * transform.LocalScale();
+        pose.position = above.evenScale ? above.position + above.rotation * (above.scale *
+                                                                             transform.LocalPosition())
+                                        : transform.Position();
+    }
     pose.evenScale = above.evenScale && Even(transform.LocalScale());
     transform.posePosition_ = pose.position;
     transform.poseRotation_ = pose.rotation;

@@ -132,6 +132,9 @@ void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotatio
 void Transform::PlaceAt(const Vec3& world) {
     if (parent_ == nullptr) {
         localPosition_ = world;
+    } else if (UnturnedAndUnscaled(*parent_)) {
+        // Carriers under their spawner: the inverse below comes to this difference.
+        localPosition_ = world - parent_->Position();
     } else {
         const Vec3 scale = parent_->LossyScale();
         if (scale.x == scale.y && scale.y == scale.z && scale.x != 0.0f) {
@@ -141,6 +144,12 @@ void Transform::PlaceAt(const Vec3& world) {
             localPosition_ = parent_->InverseTransformPoint(world);
         }
     }
+}
+
+bool Transform::UnturnedAndUnscaled(const Transform& t) {
+    for (const Transform* above = &t; above != nullptr; above = above->parent_)
+        if (above->localRotation_ != QuatIdentity() || above->localScale_ != Vec3(1.0f)) return false;
+    return true;
 }
 
 Quat Transform::Rotation() const {
@@ -153,8 +162,8 @@ void Transform::SetRotation(const Quat& world) {
 }
 
 void Transform::TurnTo(const Quat& world) {
-    localRotation_ =
-        glm::normalize(parent_ != nullptr ? glm::inverse(parent_->Rotation()) * world : world);
+    const bool plain = parent_ == nullptr || UnturnedAndUnscaled(*parent_);
+    localRotation_ = glm::normalize(plain ? world : glm::inverse(parent_->Rotation()) * world);
 }
 
 Vec3 Transform::LossyScale() const {

@@ -80,6 +80,8 @@ private:
     void Touch();
     void Stamp(std::uint64_t stamp);
     void PlaceAt(const Vec3& world);
+    // Neither t nor anything above it is turned or scaled.
+    static bool UnturnedAndUnscaled(const Transform& t);
     void TurnTo(const Quat& world);
     GameObject& owner_;
     // First, beside the object's layer: physics and belts read these of every moving object in

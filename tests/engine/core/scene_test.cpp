@@ -259,6 +259,46 @@ TEST(Transform, AGrandchildNoticesEveryChangeAboveIt) {
     }
 }
 
+// Placing a child in world space, under parents plain, turned or scaled, or below a turned
+// grandparent: it ends up where it was put.
+TEST(Transform, AWorldPlacementHoldsUnderEveryKindOfParent) {
+    struct Above {
+        const char* what;
+        Quat grandRotation;
+        Quat parentRotation;
+        Vec3 parentScale;
+    };
+    const Above cases[] = {
+        {"plain", QuatIdentity(), QuatIdentity(), Vec3(1.0f)},
+        {"turned", QuatIdentity(), AngleAxis(30.0f, vec3::Up), Vec3(1.0f)},
+        {"scaled", QuatIdentity(), QuatIdentity(), Vec3(2.0f)},
+        {"turned and scaled", QuatIdentity(), AngleAxis(-60.0f, vec3::Right), Vec3(0.5f)},
+        {"below a turned grandparent", AngleAxis(45.0f, vec3::Forward), QuatIdentity(), Vec3(1.0f)},
+    };
+    const Vec3 at(1.5f, -2.0f, 4.0f);
+    const Quat facing = AngleAxis(70.0f, vec3::Up);
+    for (const Above& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        GameObject& grand = scene.CreateObject("grand");
+        GameObject& parent = scene.CreateObject("parent", &grand.GetTransform());
+        GameObject& child = scene.CreateObject("child", &parent.GetTransform());
+        grand.GetTransform().SetPosition(Vec3(3.0f, 0.0f, -1.0f));
+        grand.GetTransform().SetLocalRotation(c.grandRotation);
+        parent.GetTransform().SetLocalPosition(Vec3(-1.0f, 2.0f, 0.5f));
+        parent.GetTransform().SetLocalRotation(c.parentRotation);
+        parent.GetTransform().SetLocalScale(c.parentScale);
+        Transform& t = child.GetTransform();
+        t.SetPositionAndRotation(at, facing);
+        EXPECT_LT(glm::distance(t.Position(), at), 1e-5f);
+        EXPECT_NEAR(std::fabs(glm::dot(t.Rotation(), facing)), 1.0f, 1e-6f);
+        t.SetPosition(-at);
+        t.SetRotation(QuatIdentity());
+        EXPECT_LT(glm::distance(t.Position(), -at), 1e-5f);
+        EXPECT_NEAR(std::fabs(glm::dot(t.Rotation(), QuatIdentity())), 1.0f, 1e-6f);
+    }
+}
+
 TEST(Transform, EulerAnglesRoundTrip) {
     const Vec3 cases[] = {{10, 20, 30}, {0, 270, 0}, {350, 5, 100}, {45, 0, 0}};
     for (const Vec3& e : cases) {

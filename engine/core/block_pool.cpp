@@ -60,6 +60,13 @@ void BlockPool::Grow(int sizeClass) {
         block->next = free_[static_cast<std::size_t>(sizeClass)];
         free_[static_cast<std::size_t>(sizeClass)] = block;
     }
+    freeCount_[static_cast<std::size_t>(sizeClass)] += count;
+}
+
+void BlockPool::Reserve(std::size_t size, std::size_t count) {
+    const int sizeClass = ClassOf(size);
+    if (sizeClass < 0) return;
+    while (freeCount_[static_cast<std::size_t>(sizeClass)] < count) Grow(sizeClass);
 }
 
 void* BlockPool::Allocate(std::size_t size, std::size_t alignment) {
@@ -80,6 +87,7 @@ void* BlockPool::Allocate(std::size_t size, std::size_t alignment) {
     if (head == nullptr) Grow(sizeClass);
     FreeBlock* block = head;
     head = block->next;
+    --freeCount_[static_cast<std::size_t>(sizeClass)];
     return block;
 }
 
@@ -96,6 +104,7 @@ void BlockPool::Release(void* block) noexcept {
     FreeBlock*& head = free_[static_cast<std::size_t>(header->sizeClass)];
     freed->next = head;
     head = freed;
+    ++freeCount_[static_cast<std::size_t>(header->sizeClass)];
 }
 
 }  // namespace engine

@@ -25,6 +25,9 @@ public:
     void* Allocate(std::size_t size, std::size_t alignment = kAlignment);
     // A block of this pool, or null.
     void Release(void* block) noexcept;
+    // At least `count` blocks of `size` bytes are free: that many can be taken without a new
+    // slab. Sizes above the largest class are not kept, and are ignored.
+    void Reserve(std::size_t size, std::size_t count);
 
     // Slabs taken from operator new so far: steady use takes no more.
     std::size_t SlabCount() const { return slabCount_; }
@@ -47,6 +50,7 @@ private:
     void Grow(int sizeClass);
 
     std::array<FreeBlock*, kClassCount> free_{};
+    std::array<std::size_t, kClassCount> freeCount_{};
     struct Slab {
         Slab* next;
         std::size_t pad;

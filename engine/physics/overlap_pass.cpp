@@ -21,6 +21,8 @@ constexpr float kAxisSwitchGain = 1.5f;
 constexpr int kAxisSteps = 16;
 // Below this many colliders one strip is cheapest: a sweep this short is not worth splitting.
 constexpr std::size_t kStripEntries = 1024;
+// Room in each list of active colliders from the start.
+constexpr std::size_t kActiveRoom = 128;
 // Below this many statics the sweep finds their pairs as cheaply as the grid: it meets no more
 // of them than the grid's cells would hold.
 constexpr std::size_t kGridStatics = 128;
@@ -106,7 +108,11 @@ OverlapPass::OverlapPass(const PhysicsWorld& world) : world_(world) {
     axisSamples_.reserve(256);
     activeLists_.reserve(256);
     active_.resize(kListsPerStrip);
-    for (auto& list : active_) list.reserve(kColliders / 8);
+    for (auto& list : active_) list.reserve(kActiveRoom);
+}
+
+std::size_t OverlapPass::StripsFor(std::size_t entries) {
+    return entries >= kStripEntries ? std::min<std::size_t>(entries / 256, 256) : 1;
 }
 
 Bounds OverlapPass::PaddedBounds(const WorldShape& shape) {
@@ -209,6 +215,32 @@ void OverlapPass::LeaveGrid(std::uint32_t slot) {
     entryOf_[slot] = static_cast<std::uint32_t>(sweep_.size());
     sweep_.push_back(Entry{0, 0, 0, 0, 0, 0, slot, item.kind, item.layer, 1});
     ++settling_;
+}
+
+void OverlapPass::Reserve(std::size_t colliders, std::size_t heap, std::size_t overlaps) {
+    colliders_.reserve(colliders);
+    bounds_.reserve(colliders);
+    bodies_.reserve(colliders);
+    serials_.reserve(colliders);
+    entryOf_.reserve(colliders);
+    changed_.reserve(colliders);
+    ungridded_.reserve(colliders);
+    freeSlots_.reserve(colliders);
+    sweep_.reserve(colliders);
+    toGrid_.reserve(colliders / 4);
+    // The strips a sweep of them all is cut into, their lists made now. Bodies lie in heaps
+    // (ingredients in a tank), the colliders of all of them active at once.
+    const std::size_t lists = kListsPerStrip * StripsFor(colliders);
+    if (active_.size() < lists) active_.resize(lists);
+    for (std::size_t i = 0; i < active_.size(); ++i) {
+        const std::size_t kind = (i % kListsPerStrip) / 2 & 3;
+        const bool ofBodies = kind == BodyTrigger || kind == BodyPart;
+        active_[i].reserve(ofBodies ? std::max(kActiveRoom, heap) : kActiveRoom);
+    }
+    activeLists_.reserve(lists / kListsPerStrip);
+    found_.reserve(overlaps);
+    last_.reserve(overlaps);
+    remembered_.Reserve(overlaps);
 }
 
 void OverlapPass::RetestAll() {
@@ -405,9 +437,7 @@ void OverlapPass::Sweep() {
     const int across = high[a1] - low[a1] >= high[a2] - low[a2] ? 1 : 2;
     const float from = low[across == 1 ? a1 : a2];
     const float width = high[across == 1 ? a1 : a2] - from;
-    const std::size_t strips = width > 0.0f && sweep_.size() >= kStripEntries
-                                   ? std::min<std::size_t>(sweep_.size() / 256, 256)
-                                   : 1;
+    const std::size_t strips = width > 0.0f ? StripsFor(sweep_.size()) : 1;
     const float perStrip = width > 0.0f ? static_cast<float>(strips) / width : 0.0f;
     const auto stripOf = [&](float v) {
         const float s = (v - from) * perStrip;

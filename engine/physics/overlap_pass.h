@@ -55,6 +55,9 @@ public:
     void Reheard(const Collider& collider);
     // Which layers meet changed: every pair is tested again.
     void RetestAll();
+    // Room for this many colliders placed at once, bodies lying in one heap, and overlaps
+    // found in one pass.
+    void Reserve(std::size_t colliders, std::size_t heap, std::size_t overlaps);
 
     // Every pair that overlaps now, in no particular order; for each, Last() gives its index
     // in the list last handed to Remember (kNone if it was not in it). `current` is that list
@@ -91,6 +94,8 @@ private:
         std::uint8_t changed;  // its shape or layer changed since the last pass
     };
     void Sweep();
+    // How many strips a sweep of this many entries is cut into.
+    static std::size_t StripsFor(std::size_t entries);
     // Closes the holes of removed colliders; statics that stayed unchanged since they came into
     // the sweep go to the grid.
     void Compact();

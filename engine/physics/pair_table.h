@@ -30,6 +30,19 @@ public:
         count_ = 0;
     }
 
+    // Room for `count` keys, keeping those in it.
+    void Reserve(std::size_t count) {
+        if (Capacity() >= count) return;
+        std::vector<Slot> kept;
+        kept.reserve(count_);
+        for (const Slot& s : slots_)
+            if (s.generation == generation_) kept.push_back(s);
+        Reset(count);
+        for (const Slot& s : kept) Insert(s.key, s.index);
+    }
+    // Keys it takes, from one Reset to the next, without growing.
+    std::size_t Capacity() const { return slots_.size() / 2; }
+
     // Each key at most once, at most `count` keys since the last Reset.
     void Insert(std::uint64_t key, std::uint32_t index) {
         std::size_t i = Home(key);

@@ -49,6 +49,13 @@ struct PhysicsCounters {
     std::size_t awakeBodies = 0;  // dynamic bodies the step moved
 };
 
+// What a world makes room for at once.
+struct PhysicsRoom {
+    std::size_t solidBodies = 0;  // in the simulation, besides those there now
+    std::size_t colliders = 0;    // registered, and bodies (every body has one)
+    std::size_t overlaps = 0;     // trigger overlaps
+};
+
 struct RaycastHit {
     Ref<Collider> collider;
     Vec3 point{0.0f};
@@ -113,6 +120,11 @@ public:
     // Brings the simulation in line with transforms and settings changed by code. Every step and
     // every ray cast does this first.
     void SyncTransforms();
+
+    // Room for what a level can hold at once (see PhysicsRoom). Play within it then takes no
+    // memory for those, apart from Bullet's own lists of the bodies touching in a step. Asking
+    // for less room than there is does nothing.
+    void Reserve(const PhysicsRoom& room);
 
     std::size_t BodyCount() const { return bodyCount_; }
     std::size_t ColliderCount() const { return colliderCount_; }
@@ -207,6 +219,11 @@ private:
     static Leave LeaveOf(const Overlap& o);
     static bool SameLives(const Leave& leave);
     void CleanContacts(btCollisionObject& object);
+    // Room in Bullet's pair cache for this many more pairs.
+    void GrowPairCache(int more);
+    // Pairs in the broadphase a body in the simulation may have at once: the ingredients it
+    // touches in a heap, and the walls and floor of its tank.
+    static constexpr int kPairsPerBody = 8;
     bool LayersCollideObjects(const btCollisionObject& a, const btCollisionObject& b) const;
 
     std::unique_ptr<btCollisionConfiguration> configuration_;

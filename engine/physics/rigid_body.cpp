@@ -30,7 +30,7 @@ bool ValidMaterial(float value) {
     (gDeactivationTime = RigidBody::kSleepDelay, InstallBulletMemory());
 }  // namespace
 
-RigidBody::RigidBody() : compound_(std::make_unique<btCompoundShape>(false)) {
+RigidBody::RigidBody() : compound_(std::make_unique<btCompoundShape>(false, 1)) {
     btRigidBody::btRigidBodyConstructionInfo info(mass_, nullptr, compound_.get(),
                                                   btVector3(0, 0, 0));
     info.m_linearDamping = drag_;

@@ -1,6 +1,18 @@
 #include "engine/physics/simulation.h"
 
+#include "engine/core/block_pool.h"
+#include "engine/physics/bullet_memory.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 namespace engine {
+
+using physics_detail::BulletMemory;
 
 PhysicsWorld::Solver::Solver() {
     constexpr int kBodies = 256;
@@ -12,6 +24,62 @@ PhysicsWorld::Solver::Solver() {
     m_tmpSolverContactRollingFrictionConstraintPool.reserve(3 * kContacts);
     m_orderTmpConstraintPool.reserve(kContacts);
     m_orderFrictionConstraintPool.reserve(kContacts);
+}
+
+void PhysicsWorld::Simulation::ReserveObjects(int more) {
+    m_collisionObjects.reserve(m_collisionObjects.size() + more);
+    m_nonStaticRigidBodies.reserve(m_nonStaticRigidBodies.size() + more);
+}
+
+void PhysicsWorld::Reserve(const PhysicsRoom& room) {
+    const int bodies = static_cast<int>(std::min<std::size_t>(room.solidBodies, 1 << 20));
+    // Each body in the simulation has a proxy in the broadphase, a leaf in its tree and the
+    // branch above that leaf.
+    BlockPool& memory = BulletMemory();
+    memory.Reserve(sizeof(btDbvtProxy), static_cast<std::size_t>(bodies));
+    memory.Reserve(sizeof(btDbvtNode), 2 * static_cast<std::size_t>(bodies));
+    static_cast<Simulation&>(*world_).ReserveObjects(bodies);
+    world_->getSimulationIslandManager()->getUnionFind().allocate(
+        world_->getNumCollisionObjects() + bodies);
+    // A pair of touching bodies keeps a contact manifold.
+    GrowPairCache(kPairsPerBody * bodies);
+    dispatcher_->ReserveManifolds(kPairsPerBody * bodies);
+    colliders_.reserve(room.colliders);
+    colliderKeys_.reserve(room.colliders);
+    bodies_.reserve(room.colliders);
+    bodyKeys_.reserve(room.colliders);
+    for (auto* list : {&overlaps_, &next_}) list->reserve(room.overlaps);
+    for (auto* list : {&leaves_, &stepLeaves_}) list->reserve(room.overlaps);
+    for (auto* list : {&matched_, &entering_, &byLater_}) list->reserve(room.overlaps);
+    events_.reserve(room.overlaps);
+    owedObjects_.Reserve(room.overlaps);
+    overlapPass_.Reserve(room.colliders, room.solidBodies, room.overlaps);
+}
+
+// Bullet's pair cache keeps a hash table beside its array of pairs and grows both only as pairs
+// are added, with no way to ask for room (reserving the array alone leaves the table too small
+// for it). Pairs of stand-in proxies are added until there is room for `more` pairs, then taken
+// out again, newest first so that none is moved: the pairs already there keep their places, and
+// the order the contact solver follows.
+void PhysicsWorld::GrowPairCache(int more) {
+    btOverlappingPairCache& cache = *broadphase_->getOverlappingPairCache();
+    btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
+    const int wanted = pairs.size() + more;
+    if (pairs.capacity() >= wanted) return;
+    const int count = wanted - pairs.size();
+    std::vector<btBroadphaseProxy> standIns(static_cast<std::size_t>(count) + 1);
+    // Ids from the top down: the broadphase numbers real proxies from one up.
+    int id = std::numeric_limits<int>::max();
+    for (btBroadphaseProxy& p : standIns) {
+        p.m_clientObject = nullptr;
+        p.m_collisionFilterGroup = 1;
+        p.m_collisionFilterMask = 1;
+        p.m_uniqueId = id--;
+    }
+    for (std::size_t i = 1; i < standIns.size(); ++i)
+        cache.addOverlappingPair(&standIns[0], &standIns[i]);
+    for (std::size_t i = standIns.size() - 1; i >= 1; --i)
+        cache.removeOverlappingPair(&standIns[0], &standIns[i], dispatcher_.get());
 }
 
 void PhysicsWorld::Simulation::updateAabbs() {

@@ -12,6 +12,9 @@ class PhysicsWorld::Simulation final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+    // Room in the lists of objects and of moving bodies for this many more of each.
+    void ReserveObjects(int more);
+
 protected:
     void updateAabbs() override;
 
@@ -39,6 +42,8 @@ public:
         : btCollisionDispatcher(configuration), world_(world) {}
 
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+    // Room in the list of contact manifolds for this many more.
+    void ReserveManifolds(int more) { m_manifoldsPtr.reserve(m_manifoldsPtr.size() + more); }
     // As Bullet's, without calling back for pairs of which neither side is awake: those never
     // need collision.
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,

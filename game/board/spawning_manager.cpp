@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
+#include "engine/physics/physics_world.h"
 #include "game/board/attachment.h"
 #include "game/board/item.h"
 #include "game/board/item_setting.h"
@@ -52,13 +53,26 @@ void SpawningManager::WarmPools() {
             if (Attachment* a = o.GetComponent<Attachment>()) a->ReservePath(cells);
         });
     }
-    if (itemSetting == nullptr) return;
-    for (ItemType kind : goodItems)
-        if (const engine::Template* tmpl = itemSetting->ItemTemplate(kind)) pool.WarmUpTo(*tmpl, cap);
-    if (const engine::Template* tmpl = itemSetting->ItemTemplate(ItemType::BonusItem))
-        pool.WarmUpTo(*tmpl, std::min(cap, kMaxBonus));
-    for (const engine::Template* fx : {itemSetting->TapFX(), itemSetting->SelectFX(), itemSetting->BonusFX()})
-        if (fx != nullptr) pool.WarmUpTo(*fx, cap);
+    if (itemSetting != nullptr) {
+        for (ItemType kind : goodItems)
+            if (const engine::Template* tmpl = itemSetting->ItemTemplate(kind)) pool.WarmUpTo(*tmpl, cap);
+        if (const engine::Template* tmpl = itemSetting->ItemTemplate(ItemType::BonusItem))
+            pool.WarmUpTo(*tmpl, std::min(cap, kMaxBonus));
+        for (const engine::Template* fx : {itemSetting->TapFX(), itemSetting->SelectFX(), itemSetting->BonusFX()})
+            if (fx != nullptr) pool.WarmUpTo(*fx, cap);
+    }
+    // Last, once the pools above have taken what they need: every ingredient may end up in a
+    // tank; cells, carriers and ingredients have a collider or two each (tanks and walls a few
+    // dozen in all), and each carrier lies on a cell or two with its ingredient over it.
+    if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(GetScene())) {
+        const auto cells = levelData != nullptr ? static_cast<std::size_t>(
+                                                      levelData->LevelArray.Width() * levelData->LevelArray.Height())
+                                                : 0;
+        const auto items = static_cast<std::size_t>(cap);
+        physics->Reserve({.solidBodies = items,
+                          .colliders = 3 * cells + 2 * items + 64,
+                          .overlaps = 3 * (2 * cells + items)});
+    }
 }
 
 Attachment* SpawningManager::SpawnAttachment(const engine::Vec3& position,

@@ -50,6 +50,28 @@ TEST(BlockPoolTest, FreedBlocksAreReusedWithoutNewSlabs) {
     EXPECT_EQ(pool.LiveCount(), 0u);
 }
 
+TEST(BlockPoolTest, ReservedBlocksAreTakenWithoutNewSlabs) {
+    BlockPool pool;
+    pool.Reserve(96, 1000);
+    const std::size_t slabs = pool.SlabCount();
+    EXPECT_GT(slabs, 1u) << "a thousand blocks take more than one slab";
+    // Blocks of the same class, some freed and taken again: none needs a slab.
+    std::vector<void*> blocks;
+    for (int i = 0; i < 1000; ++i) blocks.push_back(pool.Allocate(80 + i % 17));
+    for (int i = 0; i < 500; ++i) pool.Release(blocks[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 500; ++i) blocks[static_cast<std::size_t>(i)] = pool.Allocate(96);
+    EXPECT_EQ(pool.SlabCount(), slabs);
+    // With them taken, room for as many again needs slabs; once there is room, nothing.
+    pool.Reserve(96, 1000);
+    const std::size_t grown = pool.SlabCount();
+    EXPECT_GT(grown, slabs);
+    pool.Reserve(96, 1000);
+    pool.Reserve(64 * 1024, 10);  // above the classes: not kept, nothing to do
+    EXPECT_EQ(pool.SlabCount(), grown);
+    for (void* p : blocks) pool.Release(p);
+    EXPECT_EQ(pool.LiveCount(), 0u);
+}
+
 TEST(BlockPoolTest, RoutineFramesComeFromThePoolAndGoBackWhenRoutinesEnd) {
     struct Host : Component {};
     Scene scene;

@@ -108,6 +108,65 @@ TEST_F(RigidBodyTest, BodiesLeavingAndReenteringTheWorldReuseBulletsMemory) {
     EXPECT_EQ(memory.LiveCount(), live) << "and every one freed goes back";
 }
 
+// Balls dropped into a box, in a world of their own; with `reserveAt` >= 0, room is made for many
+// more bodies and overlaps after that many steps, while the heap is falling and touching.
+std::vector<Vec3> DropHeap(int reserveAt) {
+    engine::Scene s;
+    auto& w = s.AddSystem<engine::PhysicsWorld>();
+    const auto wall = [&s](const Vec3& at, const Vec3& size) {
+        engine::GameObject& o = s.CreateObject("wall");
+        o.GetTransform().SetPosition(at);
+        o.AddComponent<engine::BoxCollider>().SetSize(size);
+    };
+    wall(Vec3(0, -0.25f, 0), Vec3(3, 0.5f, 3));
+    wall(Vec3(-1.75f, 1, 0), Vec3(0.5f, 3, 3));
+    wall(Vec3(1.75f, 1, 0), Vec3(0.5f, 3, 3));
+    std::vector<engine::GameObject*> balls;
+    for (int i = 0; i < 10; ++i) {
+        engine::GameObject& b = s.CreateObject("ball");
+        b.GetTransform().SetPosition(Vec3(-0.6f + 0.3f * (i % 5), 0.5f + 0.55f * i, 0.1f * (i % 3)));
+        b.AddComponent<engine::SphereCollider>().SetRadius(0.25f);
+        b.AddComponent<engine::RigidBody>();
+        balls.push_back(&b);
+    }
+    for (int step = 0; step < 150; ++step) {
+        if (step == reserveAt) w.Reserve({.solidBodies = 200, .colliders = 600, .overlaps = 900});
+        s.Advance(0.02f, 50.0f);
+    }
+    std::vector<Vec3> at;
+    for (const engine::GameObject* b : balls) at.push_back(b->GetTransform().Position());
+    return at;
+}
+
+TEST_F(RigidBodyTest, RoomMadeForALevelLeavesTheSimulationAsItWas) {
+    const std::vector<Vec3> plain = DropHeap(-1);
+    for (const int at : {0, 40, 90}) {
+        const std::vector<Vec3> reserved = DropHeap(at);
+        ASSERT_EQ(reserved.size(), plain.size());
+        EXPECT_EQ(std::memcmp(reserved.data(), plain.data(), plain.size() * sizeof(Vec3)), 0)
+            << "room made after " << at << " steps: the heap lands bit for bit the same";
+    }
+}
+
+TEST_F(RigidBodyTest, BodiesWithinTheRoomMadeTakeNoNewMemory) {
+    engine::BlockPool& memory = engine::physics_detail::BulletMemory();
+    // Made before counting: a body and a collider allocate their own shapes when created.
+    std::vector<engine::GameObject*> balls;
+    for (int i = 0; i < 300; ++i) {
+        engine::GameObject& b = Object("ball", Vec3(0.7f * (i % 20), 0.3f, 0.7f * (i / 20)));
+        Sphere(b, 0.25f);
+        Body(b, /*gravity=*/false);
+        b.SetActive(false);
+        balls.push_back(&b);
+    }
+    world.Reserve({.solidBodies = 300, .colliders = 400, .overlaps = 400});
+    const std::size_t slabs = memory.SlabCount();
+    for (engine::GameObject* b : balls) b->SetActive(true);
+    scene.Advance(0.1f, 50.0f);
+    EXPECT_EQ(world.BodyCount(), 300u);
+    EXPECT_EQ(memory.SlabCount(), slabs) << "their proxies and tree nodes were there already";
+}
+
 TEST_F(RigidBodyTest, BodiesDroppedIntoAContainerRestInsideIt) {
     Wall("floor", Vec3(0, -0.25f, 0), Vec3(3, 0.5f, 3));
     Wall("west", Vec3(-1.75f, 1, 0), Vec3(0.5f, 3, 3));

@@ -30,6 +30,8 @@ bool ValidMaterial(float value) {
     (gDeactivationTime = RigidBody::kSleepDelay, InstallBulletMemory());
 }  // namespace
 
+// Room for one solid collider from the start: an ingredient's first landing in a tank, which
+// adds its solid sphere, then takes no memory.
 RigidBody::RigidBody() : compound_(std::make_unique<btCompoundShape>(false, 1)) {
     btRigidBody::btRigidBodyConstructionInfo info(mass_, nullptr, compound_.get(),
                                                   btVector3(0, 0, 0));

@@ -20,7 +20,11 @@ void Transform::Touch() { Stamp(NextStamp()); }
 // carrier has one rider below it, and the roots with many descendants hardly ever move.
 void Transform::Stamp(std::uint64_t stamp) {
     stamp_ = stamp;
-    for (Transform* c : children_) c->Stamp(stamp);
+    // Most children are leaves (models, rings): stamped here without a call of their own.
+    for (Transform* c : children_) {
+        c->stamp_ = stamp;
+        if (!c->children_.empty()) c->Stamp(stamp);
+    }
 }
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {

@@ -607,10 +607,11 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     if (place || moved || c.geometryDirty_) {
         const WorldPose pose = WorldPose::Of(c.GetTransform(), stamp);
         bool reshaped = false;
+        bool resized = false;
         if (!place && !c.geometryDirty_ && c.shapeOffsetValid_ &&
             SameBits(pose.rotation, c.shapeRotation_) && SameBits(pose.scale, c.shapeScale_)) {
             // Moved without turning or scaling, as carriers and what rides them do: the same
-            // sum as a full work-out, of the same terms.
+            // sum as a full work-out, of the same terms; the size stays what it was made.
             const Vec3 center = pose.position + c.shapeOffset_;
             reshaped = !SameBits(center, c.worldShape_.center);
             c.worldShape_.center = center;
@@ -622,8 +623,8 @@ void PhysicsWorld::SyncCollider(Collider& c) {
             c.shapeExtents_ = shape.AabbExtents();
             reshaped = !SameBits(shape, c.worldShape_);
             c.worldShape_ = shape;
+            resized = RefreshShape(c, c.worldShape_);
         }
-        const bool resized = RefreshShape(c, c.worldShape_);
         if (place) {
             Place(c, pose);
         } else if (c.placement_ == Collider::Placement::InBody) {

@@ -357,7 +357,9 @@ void OverlapPass::Compact() {
         relayout = refused > 0;
     }
     if (relayout) grid_.Rebuild(toGrid_);
-    // What even a new layout does not take stays in the sweep until it changes.
+    // What even a new layout does not take stays in the sweep until it changes; the next sweep
+    // copies its bounds in.
+    if (!toGrid_.empty()) boundsStale_ = true;
     for (const StaticGrid::Item& item : toGrid_) {
         ungridded_[item.slot] = 1;
         entryOf_[item.slot] = static_cast<std::uint32_t>(sweep_.size());
@@ -401,8 +403,12 @@ void OverlapPass::Sweep() {
     const int a0 = sweepAxis_;
     const int a1 = (a0 + 1) % 3;
     const int a2 = (a0 + 2) % 3;
+    const bool copyAll = resort || boundsStale_;
+    boundsStale_ = false;
     for (Entry& e : sweep_) {
         e.changed = changed_[e.slot];
+        // Bounds that did not change are as the last sweep copied them, along the same axes.
+        if (e.changed == 0 && !copyAll) continue;
         const Bounds& b = bounds_[e.slot];
         e.lo = b.min[a0];
         e.hi = b.max[a0];

@@ -122,6 +122,8 @@ private:
     // removed is closed at the next sweep.
     std::vector<Entry> sweep_;
     bool sweepHoles_ = false;
+    // Some entry holds no bounds yet although its collider did not change.
+    bool boundsStale_ = false;
     // Statics that stay where they are, out of the sweep: changed colliders look them up there.
     // A static that changes goes back to the sweep until it is still again.
     StaticGrid grid_;

@@ -113,10 +113,15 @@ Vec3 Transform::Position() const {
     // Asked several times a step of every carrier (its belt, its rider, the bot); kept until
     // this transform or one above it changes.
     if (positionStamp_ == stamp_) return position_;
-    // Walk up without building matrices.
+    // Walk up without building matrices; a plain parent (a carrier's spawner) only shifts.
     Vec3 p = localPosition_;
-    for (const Transform* t = parent_; t != nullptr; t = t->parent_)
-        p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
+    for (const Transform* t = parent_; t != nullptr; t = t->parent_) {
+        if (t->localRotation_ == QuatIdentity() && t->localScale_ == Vec3(1.0f)) {
+            p = t->localPosition_ + p;
+        } else {
+            p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
+        }
+    }
     position_ = p;
     positionStamp_ = stamp_;
     return p;

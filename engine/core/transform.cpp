@@ -116,7 +116,7 @@ Vec3 Transform::Position() const {
     // Walk up without building matrices; a plain parent (a carrier's spawner) only shifts.
     Vec3 p = localPosition_;
     for (const Transform* t = parent_; t != nullptr; t = t->parent_) {
-        if (t->localRotation_ == QuatIdentity() && t->localScale_ == Vec3(1.0f)) {
+        if (t->Plain()) {
             p = t->localPosition_ + p;
         } else {
             p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
@@ -157,7 +157,7 @@ void Transform::PlaceAt(const Vec3& world) {
 
 bool Transform::UnturnedAndUnscaled(const Transform& t) {
     for (const Transform* above = &t; above != nullptr; above = above->parent_)
-        if (above->localRotation_ != QuatIdentity() || above->localScale_ != Vec3(1.0f)) return false;
+        if (!above->Plain()) return false;
     return true;
 }
 

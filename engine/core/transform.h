@@ -80,6 +80,8 @@ private:
     void Touch();
     void Stamp(std::uint64_t stamp);
     void PlaceAt(const Vec3& world);
+    // Neither turned nor scaled against its parent.
+    bool Plain() const { return localRotation_ == QuatIdentity() && localScale_ == Vec3(1.0f); }
     // Neither t nor anything above it is turned or scaled.
     static bool UnturnedAndUnscaled(const Transform& t);
     void TurnTo(const Quat& world);

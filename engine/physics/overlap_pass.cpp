@@ -88,27 +88,13 @@ std::uint8_t LayerByte(int layer) {
 
 OverlapPass::OverlapPass(const PhysicsWorld& world) : world_(world) {
     // Room for the colliders and overlaps of a busy board (some 200 KB), so that play does not
-    // allocate each time more colliders or overlaps are about than ever before; bigger worlds
-    // grow the lists as they go.
-    constexpr std::size_t kColliders = 1024;
+    // allocate each time more colliders or overlaps are about than ever before; a level load
+    // makes more room for a bigger board (Reserve).
+    constexpr std::size_t kColliders = 1000;
     constexpr std::size_t kOverlaps = 512;
-    found_.reserve(kOverlaps);
-    last_.reserve(kOverlaps);
-    remembered_.Reset(kOverlaps);
-    colliders_.reserve(kColliders);
-    bounds_.reserve(kColliders);
-    bodies_.reserve(kColliders);
-    serials_.reserve(kColliders);
-    entryOf_.reserve(kColliders);
-    changed_.reserve(kColliders);
-    ungridded_.reserve(kColliders);
-    toGrid_.reserve(kColliders / 4);
-    freeSlots_.reserve(kColliders);
-    sweep_.reserve(kColliders);
+    Reserve(kColliders, 0, kOverlaps);
     axisSamples_.reserve(256);
     activeLists_.reserve(256);
-    active_.resize(kListsPerStrip);
-    for (auto& list : active_) list.reserve(kActiveRoom);
 }
 
 std::size_t OverlapPass::StripsFor(std::size_t entries) {

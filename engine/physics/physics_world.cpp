@@ -140,14 +140,9 @@ PhysicsWorld::PhysicsWorld()
     world_->setForceUpdateAllAabbs(false);
     layerMatrix_.fill(0xFFFFFFFFu);
     // Room for the overlaps of a busy board (a few hundred; a few kilobytes each list), so that
-    // play does not allocate whenever more carriers than ever before meet belts at once.
-    for (auto* list : {&overlaps_, &next_}) list->reserve(kReservedOverlaps);
-    for (auto* list : {&matched_, &entering_}) list->reserve(kReservedOverlaps);
-    // Leaves: a level's end takes every ingredient off the board at once, each owing some.
-    for (auto* list : {&leaves_, &stepLeaves_}) list->reserve(kReservedOverlaps);
-    byLater_.reserve(kReservedOverlaps);
-    owedObjects_.Reserve(kReservedOverlaps);
-    events_.reserve(kReservedOverlaps);
+    // play does not allocate whenever more carriers than ever before meet belts at once; the
+    // leaves owed too, as a level's end takes every ingredient off the board at once.
+    Reserve({.solidBodies = 0, .colliders = 0, .overlaps = kReservedOverlaps});
     scratch_.reserve(16);
     // Spheres against boxes in closed form rather than by the general convex (GJK) test: balls
     // resting in containers are most of the contacts.

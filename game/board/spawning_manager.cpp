@@ -43,12 +43,14 @@ void SpawningManager::WarmPools() {
     // Ingredients wait here between carriers and tanks.
     GetTransform().ReserveChildren(static_cast<std::size_t>(cap));
     engine::ObjectPool& pool = GetScene().Pool();
+    const auto cells = levelData != nullptr ? static_cast<std::size_t>(
+                                                  levelData->LevelArray.Width() * levelData->LevelArray.Height())
+                                            : 0;
     if (attachTemplate != nullptr && levelData != nullptr) {
         // Belts carry about one and a third carriers per cell when full; room for two.
-        const int carriers = 2 * levelData->LevelArray.Width() * levelData->LevelArray.Height();
+        const int carriers = 2 * static_cast<int>(cells);
         spawnedAttach.reserve(static_cast<std::size_t>(carriers));
         pool.WarmUpTo(*attachTemplate, carriers);
-        const auto cells = static_cast<std::size_t>(carriers / 2);
         pool.ForEachInactive(*attachTemplate, [cells](engine::GameObject& o) {
             if (Attachment* a = o.GetComponent<Attachment>()) a->ReservePath(cells);
         });
@@ -65,9 +67,6 @@ void SpawningManager::WarmPools() {
     // tank; cells, carriers and ingredients have a collider or two each (tanks and walls a few
     // dozen in all), and each carrier lies on a cell or two with its ingredient over it.
     if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(GetScene())) {
-        const auto cells = levelData != nullptr ? static_cast<std::size_t>(
-                                                      levelData->LevelArray.Width() * levelData->LevelArray.Height())
-                                                : 0;
         const auto items = static_cast<std::size_t>(cap);
         physics->Reserve({.solidBodies = items,
                           .colliders = 3 * cells + 2 * items + 64,

@@ -5,7 +5,7 @@
 namespace engine {
 
 GameObject::GameObject(Scene& scene, std::string name)
-    : scene_(scene), transform_(*this), name_(std::move(name)) {}
+    : transform_(*this), scene_(scene), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 

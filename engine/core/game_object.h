@@ -180,9 +180,9 @@ private:
         void* found = nullptr;
     };
 
-    Scene& scene_;
-    // The layer, state and callbacks sit just before the transform's change stamp: physics reads
-    // them of every collider and body in every step.
+    // The layer, state and callbacks sit just before the transform's change stamp and children:
+    // physics reads them of every collider and body in every step, and a move stamps every
+    // child. The scene is asked for far less often.
     int layer_ = layers::Default;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
@@ -190,6 +190,7 @@ private:
     bool pooledInactive_ = false;  // sitting in the pool
     std::uint8_t callbacks_ = 0;   // those of all its components
     Transform transform_;
+    Scene& scene_;
     std::string name_;
     std::vector<std::unique_ptr<Component>> components_;
     const Template* template_ = nullptr;

@@ -89,22 +89,25 @@ private:
     // First, beside the object's layer: physics and belts read these of every moving object in
     // every step.
     std::uint64_t stamp_ = 0;  // when this transform or one above it last changed
+    // Beside the stamp: stamping a child that has none touches nothing else of it.
+    std::vector<Transform*> children_;
+    // The rest falls into two lines of the object: a world position asked for reads the first,
+    // a world pose the second (and the parent and local values before it).
+    Transform* parent_ = nullptr;
     // The world position last worked out, current while stamp_ is positionStamp_.
     mutable std::uint64_t positionStamp_ = ~std::uint64_t{0};
     mutable Vec3 position_{0.0f};
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_ = QuatIdentity();
     Vec3 localScale_{1.0f};
     // The world pose last derived from this transform, current while the change stamp is the
     // one it was derived at.
+    mutable bool poseEven_ = true;
+    mutable bool poseValid_ = false;
+    mutable std::uint64_t poseStamp_ = 0;
     mutable Vec3 posePosition_{0.0f};
     mutable Quat poseRotation_ = QuatIdentity();
     mutable Vec3 poseScale_{1.0f};
-    mutable std::uint64_t poseStamp_ = 0;
-    mutable bool poseEven_ = true;
-    mutable bool poseValid_ = false;
 };
 
 }  // namespace engine

@@ -59,7 +59,8 @@ private:
     WorldShape ShapeAt(const WorldPose& pose, Vec3& offset) const;
 
     // What the world's sync reads of every collider twice a step, side by side: most have not
-    // changed, and on a big board each further line read is a miss.
+    // changed, and on a big board each further line read is a miss. What a move reads and
+    // writes follows at once.
     std::uint64_t syncedStamp_ = 0;
     RigidBody* body_ = nullptr;  // resolved attachment
     int syncedLayer_ = -1;
@@ -69,6 +70,15 @@ private:
     bool geometryDirty_ = true;
     bool needsResolve_ = true;
     bool syncedHears_ = false;  // its object hears triggers, as the overlap pass knows it
+    bool shapeOffsetValid_ = false;
+    std::uint32_t passSlot_ = 0xFFFFFFFFu;  // in the world's overlap pass while placed
+    WorldShape worldShape_;  // exact shape, refreshed with the transform
+    // What of worldShape_ follows from the rotation and scale alone, with them: a move that
+    // keeps both only shifts the centre.
+    Vec3 shapeOffset_{0.0f};
+    Vec3 shapeExtents_{0.0f};  // its bounds' half size
+    Quat shapeRotation_ = QuatIdentity();
+    Vec3 shapeScale_{1.0f};
 
     const WorldShape::Kind kind_;
     Vec3 center_{0.0f};
@@ -77,14 +87,6 @@ private:
     std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCollisionObject> object_;  // a static solid collider in the simulation
     PhysicsWorld* world_ = nullptr;
-    WorldShape worldShape_;  // exact shape, refreshed with the transform
-    // What of worldShape_ follows from the rotation and scale alone, with them: a move that
-    // keeps both only shifts the centre.
-    Vec3 shapeOffset_{0.0f};
-    Vec3 shapeExtents_{0.0f};  // its bounds' half size
-    Quat shapeRotation_ = QuatIdentity();
-    Vec3 shapeScale_{1.0f};
-    bool shapeOffsetValid_ = false;
     Vec3 bodyOffset_{0.0f};  // placement inside `body_`
     Quat bodyRotation_ = QuatIdentity();
     Vec3 shapeDims_{-1.0f};  // half extents (box) or radius in x (sphere) now in use
@@ -92,8 +94,7 @@ private:
     // The serial of its latest registration, kept once it leaves: a leave owed to its earlier
     // life is told apart from its next one.
     std::uint32_t life_ = 0;
-    std::uint32_t listSlot_ = 0;            // in the world's list of colliders
-    std::uint32_t passSlot_ = 0xFFFFFFFFu;  // in the world's overlap pass while placed
+    std::uint32_t listSlot_ = 0;  // in the world's list of colliders
     // The latest owed leave it is a side of, the head of a chain through the leaves; valid while
     // owedEpoch_ is the world's current one.
     std::uint32_t owedHead_ = 0;

@@ -32,6 +32,10 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     component->transform_ = &transform_;
     callbacks_ |= component->callbacks_;
+    if (components_.size() < kQuickComponents) {
+        quickTypes_[components_.size()] = component->exactType_;
+        quickComponents_[components_.size()] = component.get();
+    }
     Component& c = *component;
     components_.push_back(std::move(component));
     lookups_.fill(Lookup{});

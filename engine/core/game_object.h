@@ -61,8 +61,11 @@ public:
         // Exact type first by the tag of the class it was added as: cheap, and the common case
         // on hot paths (trigger handlers).
         if constexpr (!std::is_abstract_v<T>) {
-            for (const auto& c : components_)
-                if (c->exactType_ == &kTypeTag<T>) return static_cast<T*>(c.get());
+            const void* tag = &kTypeTag<T>;
+            for (std::size_t i = 0; i < kQuickComponents; ++i)
+                if (quickTypes_[i] == tag) return static_cast<T*>(quickComponents_[i]);
+            for (std::size_t i = kQuickComponents; i < components_.size(); ++i)
+                if (components_[i]->exactType_ == tag) return static_cast<T*>(components_[i].get());
         }
         const void* key = &kTypeTag<T>;
         for (const Lookup& l : lookups_)
@@ -189,12 +192,18 @@ private:
     bool destroying_ = false;
     bool pooledInactive_ = false;  // sitting in the pool
     std::uint8_t callbacks_ = 0;   // those of all its components
+    mutable std::uint8_t nextLookup_ = 0;  // in lookups_, the next to replace
     Transform transform_;
+    // The classes of the first components and the components, side by side: a lookup by exact
+    // class (the usual one, made in every trigger handler) reads this line and the component it
+    // finds, not the list and every component before it. Components are never taken away.
+    static constexpr std::size_t kQuickComponents = 3;
+    std::array<const void*, kQuickComponents> quickTypes_{};
+    std::array<Component*, kQuickComponents> quickComponents_{};
     Scene& scene_;
     std::string name_;
     std::vector<std::unique_ptr<Component>> components_;
     const Template* template_ = nullptr;
-    mutable std::uint8_t nextLookup_ = 0;
     mutable std::array<Lookup, 4> lookups_{};
     std::size_t sceneIndex_ = 0;
 };

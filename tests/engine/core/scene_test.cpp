@@ -130,6 +130,43 @@ TEST(SceneLifecycle, TeardownDeactivatesEveryComponent) {
     EXPECT_EQ(journal.back(), "destroy o");
 }
 
+// Components of plain classes, to look up by class.
+class Tagged : public Component {
+public:
+    explicit Tagged(int tag) : tag(tag) {}
+    int tag;
+};
+class TaggedMore : public Tagged {
+public:
+    using Tagged::Tagged;
+};
+class Other : public Component {};
+class Absent : public Component {};
+
+TEST(GameObject, ALookupByClassFindsTheFirstOfThatClassWhereverItStands) {
+    Scene scene;
+    GameObject& o = scene.CreateObject("o");
+    // The exact class first, then the first derived one; the first few components are looked up
+    // apart from the others, so the classes asked for lie on both sides of them.
+    o.AddComponent<TaggedMore>(1);
+    o.AddComponent<Other>();
+    o.AddComponent<TaggedMore>(2);
+    o.AddComponent<Tagged>(3);
+    o.AddComponent<Other>();
+    o.AddComponent<Tagged>(4);
+    EXPECT_EQ(o.GetComponent<TaggedMore>()->tag, 1);
+    EXPECT_EQ(o.GetComponent<Tagged>()->tag, 3) << "an exact match wins over an earlier derived one";
+    EXPECT_EQ(o.GetComponent<Other>(), o.Components()[1].get());
+    EXPECT_EQ(o.GetComponent<Absent>(), nullptr);
+
+    GameObject& few = scene.CreateObject("few");
+    few.AddComponent<TaggedMore>(5);
+    EXPECT_EQ(few.GetComponent<Tagged>()->tag, 5) << "a derived one when no exact one";
+    EXPECT_EQ(few.GetComponent<Other>(), nullptr);
+    few.AddComponent<Other>();
+    EXPECT_EQ(few.GetComponent<Other>(), few.Components()[1].get()) << "one added after a lookup";
+}
+
 TEST(ObjectPool, ReusesInstancesAndSendsSpawnNotices) {
     std::vector<std::string> journal;
     Scene scene;

@@ -355,7 +355,7 @@ void Scene::FreeObject(GameObject& root) {
         }
         routines_.StopAllOn(o);
     });
-    ForEachInSubtree(root, [this](GameObject& o) {
+    ForEachInSubtree(root, [](GameObject& o) {
         for (std::size_t i = 0; i < o.components_.size(); ++i) {
             Component& c = *o.components_[i];
             if (c.created_) CallbackDispatch::Destroy(c);

@@ -60,14 +60,13 @@ public:
     T* GetComponent() const {
         // Exact type first by the tag of the class it was added as: cheap, and the common case
         // on hot paths (trigger handlers).
-        if constexpr (!std::is_abstract_v<T>) {
-            const void* tag = &kTypeTag<T>;
-            for (std::size_t i = 0; i < kQuickComponents; ++i)
-                if (quickTypes_[i] == tag) return static_cast<T*>(quickComponents_[i]);
-            for (std::size_t i = kQuickComponents; i < components_.size(); ++i)
-                if (components_[i]->exactType_ == tag) return static_cast<T*>(components_[i].get());
-        }
         const void* key = &kTypeTag<T>;
+        if constexpr (!std::is_abstract_v<T>) {
+            for (std::size_t i = 0; i < kQuickComponents; ++i)
+                if (quickTypes_[i] == key) return static_cast<T*>(quickComponents_[i]);
+            for (std::size_t i = kQuickComponents; i < components_.size(); ++i)
+                if (components_[i]->exactType_ == key) return static_cast<T*>(components_[i].get());
+        }
         for (const Lookup& l : lookups_)
             if (l.type == key) return static_cast<T*>(l.found);
         T* first = nullptr;

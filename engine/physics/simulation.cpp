@@ -64,10 +64,8 @@ void PhysicsWorld::Reserve(const PhysicsRoom& room) {
 void PhysicsWorld::GrowPairCache(int more) {
     btOverlappingPairCache& cache = *broadphase_->getOverlappingPairCache();
     btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
-    const int wanted = pairs.size() + more;
-    if (pairs.capacity() >= wanted) return;
-    const int count = wanted - pairs.size();
-    std::vector<btBroadphaseProxy> standIns(static_cast<std::size_t>(count) + 1);
+    if (pairs.capacity() >= pairs.size() + more) return;
+    std::vector<btBroadphaseProxy> standIns(static_cast<std::size_t>(more) + 1);
     // Ids from the top down: the broadphase numbers real proxies from one up.
     int id = std::numeric_limits<int>::max();
     for (btBroadphaseProxy& p : standIns) {

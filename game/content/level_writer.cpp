@@ -112,7 +112,7 @@ std::optional<std::string> LevelWriter::Replace(const fs::path& file,
     // A hidden name in the same folder: the asset loader skips it if a run is cut short, and
     // the rename stays on one file system.
     std::string pattern =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+        (target.parent_path() / fmt::format(".{}.XXXXXX", target.filename().string())).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());

@@ -195,10 +195,13 @@ void PhysicsWorld::CompactLeaves() {
     if (delivering_ > 0) return;
     ++leavesEpoch_;
     leavesDone_ = 0;
-    owedObjects_.Clear();
     leaves_.erase(
         std::remove_if(leaves_.begin(), leaves_.end(), [](const Leave& l) { return l.done; }),
         leaves_.end());
+    // The set only filters: an object in it whose leaves are all delivered is looked at and
+    // passed over. Clearing it on every compaction would wipe the whole table each time while
+    // a big board is torn down.
+    if (leaves_.empty()) owedObjects_.Clear();
     for (std::uint32_t i = 0; i < leaves_.size(); ++i) LinkLeave(i);
 }
 

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git
     libgtest-dev libgmock-dev libbenchmark-dev
-    libglm-dev libbullet-dev libsqlite3-dev sqlite3
+    libglm-dev libbullet-dev libsqlite3-dev sqlite3 libmimalloc-dev
     libtomlplusplus-dev nlohmann-json3-dev libfmt-dev libcli11-dev
     clang libclang-rt-dev llvm
     libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libstb-dev libgles-dev libegl-dev

@@ -1,6 +1,7 @@
 #include "engine/core/scene.h"
 
 #include "engine/core/callback_dispatch.h"
+#include "engine/core/process_allocator.h"
 #include "engine/log/log.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ void ForEachInSubtree(GameObject& root, F&& f) {
 }
 }  // namespace
 
-Scene::Scene() : routines_(time_), pool_(*this) {}
+Scene::Scene() : routines_(time_), pool_(*this) { KeepFreedMemoryForTheNextScene(); }
 
 Scene::~Scene() {
     // Deactivate everything first so every subscription is removed, then destroy.

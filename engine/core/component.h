@@ -33,6 +33,9 @@ public:
     bool IsActiveAndEnabled() const { return active_; }
     bool IsCreated() const { return created_; }
     bool IsStarted() const { return started_; }
+    // The class it was added as: components with the same key are of the same class. Cheaper
+    // than a dynamic_cast that fails, which compares class names along the way.
+    const void* ClassKey() const { return exactType_; }
 
     // A readable type name for log lines (the demangled class name unless overridden).
     virtual std::string TypeName() const;

@@ -257,6 +257,8 @@ private:
     std::uint32_t leavesEpoch_ = 1;  // grows whenever leaves_ is compacted
     std::uint32_t leavesDone_ = 0;
     std::vector<std::uint32_t> owedScratch_;
+    // The classes colliders were registered as: a component of any other is no collider.
+    std::vector<const void*> colliderClasses_;
     AddressSet owedObjects_;  // objects of owed leaves' colliders, and maybe some that were
     // overlaps_ by the later-registered side, then the earlier; built when first needed.
     std::vector<std::uint32_t> byLater_;

@@ -229,8 +229,12 @@ void PhysicsWorld::DeliverLeavesOf(const GameObject& object) {
     for (;;) {
         owedScratch_.clear();
         for (const auto& comp : object.Components()) {
-            const auto* c = dynamic_cast<const Collider*>(comp.get());
-            if (c == nullptr || c->owedEpoch_ != leavesEpoch_) continue;
+            // Only a registered collider can be owed a leave, and its class is among these.
+            if (std::find(colliderClasses_.begin(), colliderClasses_.end(), comp->ClassKey()) ==
+                colliderClasses_.end())
+                continue;
+            const auto* c = static_cast<const Collider*>(comp.get());
+            if (c->owedEpoch_ != leavesEpoch_) continue;
             for (std::uint32_t i = c->owedHead_; i != kNoLeave;) {
                 const Leave& leave = leaves_[i];
                 if (!leave.done) owedScratch_.push_back(i);

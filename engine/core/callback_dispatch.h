@@ -44,7 +44,9 @@ public:
     static void Despawn(Component& c) {
         if (c.callbacks_ & Component::kDespawn) Guard(c, "pool despawn", [&] { c.OnDespawn(); });
     }
-    static void Destroy(Component& c) { Guard(c, "destruction", [&] { c.OnDestroy(); }); }
+    static void Destroy(Component& c) {
+        if (c.callbacks_ & Component::kDestroy) Guard(c, "destruction", [&] { c.OnDestroy(); });
+    }
 
     // Whether a component of the object may act on a trigger callback; when none can, the
     // callback need not be offered to its components at all.
@@ -64,6 +66,7 @@ public:
     }
     static bool HearsSpawn(const GameObject& o) { return o.callbacks_ & Component::kSpawn; }
     static bool HearsDespawn(const GameObject& o) { return o.callbacks_ & Component::kDespawn; }
+    static bool HearsDestroy(const GameObject& o) { return o.callbacks_ & Component::kDestroy; }
 
     // Logs the exception currently being handled as "<what> failed: <message>".
     static void LogCurrentException(std::string_view what);

@@ -71,7 +71,8 @@ private:
     friend class Scene;
     friend class CallbackDispatch;
 
-    // Callbacks of the frame, of triggers and of the pool that the component's class overrides;
+    // Callbacks of the frame, of triggers, of the pool and of destruction that the component's
+    // class overrides;
     // the others do nothing here, and the scene does not call them.
     enum : std::uint8_t {
         kUpdate = 1u << 0,
@@ -81,6 +82,7 @@ private:
         kTriggerLeave = 1u << 4,
         kSpawn = 1u << 5,
         kDespawn = 1u << 6,
+        kDestroy = 1u << 7,
         kAllCallbacks = 0xFFu,
     };
 

@@ -141,7 +141,7 @@ private:
     template <typename T>
     static constexpr char kTypeTag = 0;
 
-    // The frame, trigger and pool callbacks that T overrides. An override that cannot be seen from
+    // The frame, trigger, pool and destruction callbacks that T overrides. An override that cannot be seen from
     // here (one that is not public) counts as one: only callbacks that certainly do nothing are
     // left out.
     template <typename T>
@@ -168,6 +168,8 @@ private:
             flags |= C::kSpawn;
         if (!requires { requires std::is_same_v<decltype(&T::OnDespawn), void (C::*)()>; })
             flags |= C::kDespawn;
+        if (!requires { requires std::is_same_v<decltype(&T::OnDestroy), void (C::*)()>; })
+            flags |= C::kDestroy;
         return flags;
     }
 

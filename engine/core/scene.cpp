@@ -44,8 +44,10 @@ Scene::~Scene() {
         }
     }
     routines_.StopEverything();
+    // Most objects on a board have no component that acts on its destruction: those are
+    // passed over on what their first line says, without reading each component again.
     for (auto& o : objects_) {
-        if (!o) continue;
+        if (!o || !CallbackDispatch::HearsDestroy(*o)) continue;
         for (auto& c : o->components_)
             if (c->created_) CallbackDispatch::Destroy(*c);
     }

@@ -119,15 +119,35 @@ TEST(SceneLifecycle, AnExceptionInACallbackIsLoggedAndTheFrameGoesOn) {
     EXPECT_NE(capture.Lines()[0].text.find("Thrower"), std::string::npos);
 }
 
-TEST(SceneLifecycle, TeardownDeactivatesEveryComponent) {
+class Plain : public Component {};
+class DestroyNote : public Component {
+public:
+    explicit DestroyNote(std::vector<std::string>& journal) : journal_(journal) {}
+    void OnDestroy() override { journal_.push_back("destroy note"); }
+
+private:
+    std::vector<std::string>& journal_;
+};
+
+// The scene's teardown offers destruction only to objects with a component that acts on it:
+// one behind a plain component, one added after the start, and a public override all count.
+TEST(SceneLifecycle, TeardownDeactivatesEveryComponentAndDestroysThoseThatCare) {
     std::vector<std::string> journal;
     {
         Scene scene;
-        scene.CreateObject("o").AddComponent<Recorder>(journal, "o");
+        GameObject& o = scene.CreateObject("o");
+        o.AddComponent<Plain>();
+        o.AddComponent<Recorder>(journal, "o");
+        scene.CreateObject("plain").AddComponent<Plain>();
+        GameObject& late = scene.CreateObject("late");
+        late.AddComponent<Plain>();
         scene.Start();
+        late.AddComponent<DestroyNote>(journal);
     }
-    EXPECT_EQ(journal[journal.size() - 2], "deactivate o");
-    EXPECT_EQ(journal.back(), "destroy o");
+    ASSERT_GE(journal.size(), 3u);
+    EXPECT_EQ(journal[journal.size() - 3], "deactivate o");
+    EXPECT_EQ(journal[journal.size() - 2], "destroy o");
+    EXPECT_EQ(journal.back(), "destroy note");
 }
 
 // Components of plain classes, to look up by class.

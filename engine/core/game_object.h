@@ -194,6 +194,9 @@ private:
     bool pooledInactive_ = false;  // sitting in the pool
     std::uint8_t callbacks_ = 0;   // those of all its components
     mutable std::uint8_t nextLookup_ = 0;  // in lookups_, the next to replace
+    // How many of its components are active: the scene's teardown passes over those with none
+    // (most of a board, sitting in pools) without reading each component.
+    std::uint32_t activeComponents_ = 0;
     Transform transform_;
     // The classes of the first components and the components, side by side: a lookup by exact
     // class (the usual one, made in every trigger handler) reads this line and the component it

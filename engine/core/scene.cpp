@@ -35,7 +35,7 @@ Scene::~Scene() {
     // Deactivate everything first so every subscription is removed, then destroy.
     ++iterating_;
     for (auto& o : objects_) {
-        if (!o) continue;
+        if (!o || o->activeComponents_ == 0) continue;
         for (auto& c : o->components_) {
             if (c->active_) {
                 MarkActive(*c, false);
@@ -149,6 +149,12 @@ void Scene::AddCreated(Component& c) {
 }
 
 void Scene::MarkActive(Component& c, bool active) {
+    if (c.active_ != active) {
+        if (active)
+            ++c.object_->activeComponents_;
+        else
+            --c.object_->activeComponents_;
+    }
     c.active_ = active;
     if (c.updateSlot_ < updaters_.size() && updaters_[c.updateSlot_] == &c)
         updatersActive_.Set(c.updateSlot_, active);

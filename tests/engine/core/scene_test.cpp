@@ -129,8 +129,9 @@ private:
     std::vector<std::string>& journal_;
 };
 
-// The scene's teardown offers destruction only to objects with a component that acts on it:
-// one behind a plain component, one added after the start, and a public override all count.
+// The scene's teardown deactivates what is active, an object switched off and on again
+// included, and offers destruction only to objects with a component that acts on it: one
+// behind a plain component, one added after the start, and a public override all count.
 TEST(SceneLifecycle, TeardownDeactivatesEveryComponentAndDestroysThoseThatCare) {
     std::vector<std::string> journal;
     {
@@ -142,6 +143,8 @@ TEST(SceneLifecycle, TeardownDeactivatesEveryComponentAndDestroysThoseThatCare) 
         GameObject& late = scene.CreateObject("late");
         late.AddComponent<Plain>();
         scene.Start();
+        o.SetActive(false);  // as a pooled object goes back and comes out again
+        o.SetActive(true);
         late.AddComponent<DestroyNote>(journal);
     }
     ASSERT_GE(journal.size(), 3u);

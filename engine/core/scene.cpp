@@ -94,6 +94,7 @@ GameObject& Scene::Instantiate(const Template& tmpl, Transform* parent) {
     if (started_ && buildDepth_ == 0) {
         CreatePending(*created);
         ActivatePending(*created);
+        SettleBuilt();
     }
     return *created;
 }
@@ -113,14 +114,19 @@ GameObject& Scene::Instantiate(const Template& tmpl, const Vec3& position, const
     if (started_ && buildDepth_ == 0) {
         CreatePending(*created);
         ActivatePending(*created);
+        SettleBuilt();
     }
     return *created;
 }
 
 void Scene::ComponentAttached(Component& component) {
     ++uncreated_;
-    if (!started_ || buildDepth_ > 0) return;
+    if (!started_) return;
     GameObject& o = component.Object();
+    if (buildDepth_ > 0) {
+        SettleAfterBuild(o);
+        return;
+    }
     if (!o.ActiveInHierarchy() || o.IsDestroying()) return;
     component.created_ = true;
     --uncreated_;
@@ -164,7 +170,11 @@ void Scene::MarkActive(Component& c, bool active) {
 
 void Scene::RefreshSubtree(GameObject& root) {
     root.RecomputeActive();
-    if (!started_ || buildDepth_ > 0) return;
+    if (!started_) return;
+    if (buildDepth_ > 0) {
+        SettleAfterBuild(root);
+        return;
+    }
     if (!root.ActiveInHierarchy()) {
         // Everything below went inactive: deactivate, and stop the routines of those objects.
         ForEachInSubtree(root, [this](GameObject& o) {
@@ -179,6 +189,37 @@ void Scene::RefreshSubtree(GameObject& root) {
         });
         return;
     }
+    CreatePending(root);
+    ActivatePending(root);
+}
+
+void Scene::SettleAfterBuild(GameObject& object) {
+    // A template adds its components one after another: one entry per object is enough.
+    if (!settleQueue_.empty() && settleQueue_.back().Get() == &object) return;
+    settleQueue_.emplace_back(object);
+}
+
+void Scene::SettleBuilt() {
+    // Index loop: settling may build again and queue more.
+    for (std::size_t i = 0; i < settleQueue_.size(); ++i)
+        if (GameObject* o = settleQueue_[i].Get()) Settle(*o);
+    settleQueue_.clear();
+}
+
+void Scene::Settle(GameObject& root) {
+    if (!root.ActiveInHierarchy()) {
+        RefreshSubtree(root);  // deactivates everything below
+        return;
+    }
+    ForEachInSubtree(root, [this](GameObject& o) {
+        for (std::size_t i = 0; i < o.components_.size(); ++i) {
+            Component& c = *o.components_[i];
+            if (c.active_ && !ShouldBeActive(c, o)) {
+                MarkActive(c, false);
+                CallbackDispatch::Deactivate(c);
+            }
+        }
+    });
     CreatePending(root);
     ActivatePending(root);
 }
@@ -210,8 +251,12 @@ void Scene::ActivatePending(GameObject& root) {
 }
 
 void Scene::SetComponentEnabled(Component& c, bool /*enabled*/) {
-    if (!started_ || buildDepth_ > 0) return;
+    if (!started_) return;
     GameObject& o = c.Object();
+    if (buildDepth_ > 0) {
+        SettleAfterBuild(o);
+        return;
+    }
     if (c.active_ && !ShouldBeActive(c, o)) {
         MarkActive(c, false);
         CallbackDispatch::Deactivate(c);

@@ -109,6 +109,12 @@ private:
     // Sets the component's active flag and its copy beside the frame lists.
     void MarkActive(Component& component, bool active);
     void RefreshSubtree(GameObject& root);
+    // Objects changed while a template builds, when the change is not to the object being built
+    // (switched on or off, a component added, enabled or disabled): their components are brought
+    // to where they belong once the outermost build ends.
+    void SettleAfterBuild(GameObject& object);
+    void SettleBuilt();
+    void Settle(GameObject& root);
     void CreatePending(GameObject& root);
     void ActivatePending(GameObject& root);
     void SetComponentEnabled(Component& component, bool enabled);
@@ -134,6 +140,7 @@ private:
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Component>> startWork_;
     std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<GameObject>> settleQueue_;  // see SettleAfterBuild
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     template <typename T>
     static constexpr char kSystemTag = 0;

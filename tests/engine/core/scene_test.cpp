@@ -1,8 +1,10 @@
 #include "engine/core/scene.h"
+#include "engine/core/template.h"
 #include "engine/log/log.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -104,6 +106,44 @@ class Thrower : public Component {
 protected:
     void OnUpdate() override { throw std::runtime_error("bad data in level.toml"); }
 };
+
+// A template's build holds back the creation of what it builds, not what it does to objects
+// that were there before: those are settled as soon as the build ends.
+TEST(SceneLifecycle, WhatABuildDoesToOtherObjectsTakesEffectWhenItEnds) {
+    std::vector<std::string> journal;
+    Scene scene;
+    GameObject& off = scene.CreateObject("off");
+    auto& offRecorder = off.AddComponent<Recorder>(journal, "off");
+    GameObject& on = scene.CreateObject("on");
+    on.AddComponent<Recorder>(journal, "on");
+    on.SetActive(false);
+    GameObject& disabled = scene.CreateObject("disabled");
+    Recorder& disabledRecorder = disabled.AddComponent<Recorder>(journal, "disabled");
+    GameObject& grown = scene.CreateObject("grown");
+    scene.Start();
+    const Template side{"side", [&](GameObject& root) {
+                            root.AddComponent<Recorder>(journal, "side");
+                        }};
+    const Template built{"built", [&](GameObject& root) {
+                             root.AddComponent<Recorder>(journal, "built");
+                             off.SetActive(false);
+                             on.SetActive(true);
+                             disabledRecorder.SetEnabled(false);
+                             grown.AddComponent<Recorder>(journal, "grown");
+                             scene.Instantiate(side);  // a root of its own, not under this one
+                         }};
+    journal.clear();
+    scene.Instantiate(built);
+    for (const char* line : {"create built", "activate built", "deactivate off", "activate on",
+                             "deactivate disabled", "create grown", "activate grown",
+                             "create side", "activate side"})
+        EXPECT_TRUE(std::find(journal.begin(), journal.end(), line) != journal.end())
+            << "missing: " << line;
+    scene.Frame(0.016f);
+    EXPECT_EQ(offRecorder.updates, 0) << "an object switched off still updated";
+    EXPECT_FALSE(disabledRecorder.IsActiveAndEnabled());
+    EXPECT_TRUE(grown.GetComponent<Recorder>()->IsActiveAndEnabled());
+}
 
 TEST(SceneLifecycle, AnExceptionInACallbackIsLoggedAndTheFrameGoesOn) {
     log::Capture capture;

@@ -53,6 +53,11 @@ void Collider::SetCenter(const Vec3& center) {
     MarkGeometryChanged();
 }
 
+void Collider::SetBody(RigidBody* body) {
+    body_ = body;
+    bodyHere_ = body != nullptr && &body->Object() == &Object();
+}
+
 RigidBody* Collider::AttachedRigidBody() const {
     if (world_ != nullptr && !needsResolve_) return body_;
     for (const Transform* t = &GetTransform(); t != nullptr; t = t->Parent()) {

@@ -55,14 +55,18 @@ private:
     enum class Placement : std::uint8_t { None, Standalone, InBody };
 
     WorldShape ShapeAt(const WorldPose& pose) const;
+    // The resolved body, and whether it is on this collider's own object: every move asks.
+    void SetBody(RigidBody* body);
     // With the offset of the shape's centre from the pose's position, as worked out for it.
     WorldShape ShapeAt(const WorldPose& pose, Vec3& offset) const;
 
     // What the world's sync reads of every collider twice a step, side by side: most have not
     // changed, and on a big board each further line read is a miss. What a move reads and
     // writes follows at once.
+    // A slide reads the first two lines after the component's own and no further; a collider
+    // inside a body reads one more, with its centre and placement there.
     std::uint64_t syncedStamp_ = 0;
-    RigidBody* body_ = nullptr;  // resolved attachment
+    RigidBody* body_ = nullptr;  // resolved attachment; set with SetBody
     int syncedLayer_ = -1;
     Placement placement_ = Placement::None;
     bool trigger_ = false;
@@ -71,24 +75,24 @@ private:
     bool needsResolve_ = true;
     bool syncedHears_ = false;  // its object hears triggers, as the overlap pass knows it
     bool shapeOffsetValid_ = false;
+    bool bodyHere_ = false;  // body_ is on this collider's own object
     std::uint32_t passSlot_ = 0xFFFFFFFFu;  // in the world's overlap pass while placed
-    WorldShape worldShape_;  // exact shape, refreshed with the transform
     // What of worldShape_ follows from the rotation and scale alone, with them: a move that
     // keeps both only shifts the centre.
     Vec3 shapeOffset_{0.0f};
     Vec3 shapeExtents_{0.0f};  // its bounds' half size
     Quat shapeRotation_ = QuatIdentity();
     Vec3 shapeScale_{1.0f};
+    WorldShape worldShape_;  // exact shape, refreshed with the transform
+    Vec3 center_{0.0f};
+    Vec3 bodyOffset_{0.0f};  // placement inside `body_`
+    Quat bodyRotation_ = QuatIdentity();
 
     const WorldShape::Kind kind_;
-    Vec3 center_{0.0f};
-
     // Simulation state, owned by the world while registered.
     std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCollisionObject> object_;  // a static solid collider in the simulation
     PhysicsWorld* world_ = nullptr;
-    Vec3 bodyOffset_{0.0f};  // placement inside `body_`
-    Quat bodyRotation_ = QuatIdentity();
     Vec3 shapeDims_{-1.0f};  // half extents (box) or radius in x (sphere) now in use
     std::uint32_t serial_ = 0;  // registration order; 0 while unregistered
     // The serial of its latest registration, kept once it leaves: a leave owed to its earlier

@@ -71,10 +71,11 @@ bool Near(const Quat& a, const Quat& b) {
            std::fabs(a.w - b.w) <= kPlacementTolerance;
 }
 
-// Where a solid collider sits inside its body, in the body's own (unscaled) frame.
-void BodyPlacement(const Collider& c, const RigidBody& body, const WorldPose& pose,
+// Where a solid collider sits inside its body, in the body's own (unscaled) frame; `sameObject`
+// says the body is on the collider's own object (the collider keeps that answer).
+void BodyPlacement(const Collider& c, const RigidBody& body, bool sameObject, const WorldPose& pose,
                    const WorldShape& shape, Vec3& offset, Quat& rotation) {
-    if (&body.Object() == &c.Object()) {
+    if (sameObject) {
         // Computed without the round trip through world space, so it never jitters.
         offset = pose.scale * c.Center();
         rotation = QuatIdentity();
@@ -158,7 +159,7 @@ PhysicsWorld::~PhysicsWorld() {
     CompactLists();
     for (Collider* c : colliders_) {
         Unplace(*c);
-        c->body_ = nullptr;
+        c->SetBody(nullptr);
         c->world_ = nullptr;
         c->serial_ = 0;
     }
@@ -237,7 +238,7 @@ void PhysicsWorld::Register(Collider& c) {
     c.serial_ = nextSerial_++;
     if (nextSerial_ == 0) nextSerial_ = 1;
     c.life_ = c.serial_;
-    c.body_ = nullptr;
+    c.SetBody(nullptr);
     c.placement_ = Collider::Placement::None;
     c.needsResolve_ = true;
     c.geometryDirty_ = true;
@@ -253,7 +254,7 @@ void PhysicsWorld::Register(Collider& c) {
 
 void PhysicsWorld::Unregister(Collider& c) {
     Unplace(c);
-    c.body_ = nullptr;
+    c.SetBody(nullptr);
     colliders_[c.listSlot_] = nullptr;
     --colliderCount_;
     listHoles_ = true;
@@ -293,7 +294,7 @@ void PhysicsWorld::Unregister(RigidBody& b) {
     scratch_.assign(b.colliders_.begin(), b.colliders_.end());
     for (Collider* c : scratch_) {
         Unplace(*c);
-        c->body_ = nullptr;
+        c->SetBody(nullptr);
         c->needsResolve_ = true;
     }
     scratch_.clear();
@@ -439,7 +440,7 @@ void PhysicsWorld::Place(Collider& c, const WorldPose& pose) {
     if (c.body_ != nullptr && !c.trigger_) {
         Vec3 offset;
         Quat rotation;
-        BodyPlacement(c, *c.body_, pose, c.worldShape_, offset, rotation);
+        BodyPlacement(c, *c.body_, c.bodyHere_, pose, c.worldShape_, offset, rotation);
         c.bodyOffset_ = offset;
         c.bodyRotation_ = rotation;
         c.body_->compound_->addChildShape(ToBt(offset, rotation), c.shape_.get());
@@ -588,13 +589,12 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     const bool moved = stamp != c.syncedStamp_;
     bool place = c.placement_ == Collider::Placement::None;
     // A move may be a new parent, and with it another body (the body is only looked at then).
-    if (c.needsResolve_ ||
-        (moved && (c.body_ == nullptr || &c.body_->Object() != &c.Object()))) {
+    if (c.needsResolve_ || (moved && !c.bodyHere_)) {
         c.needsResolve_ = false;
         RigidBody* body = FindBody(c);
         if (body != c.body_) {
             Unplace(c);
-            c.body_ = body;
+            c.SetBody(body);
             place = true;
         }
     }
@@ -628,7 +628,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         } else if (c.placement_ == Collider::Placement::InBody) {
             Vec3 offset;
             Quat rotation;
-            BodyPlacement(c, *c.body_, pose, c.worldShape_, offset, rotation);
+            BodyPlacement(c, *c.body_, c.bodyHere_, pose, c.worldShape_, offset, rotation);
             if (resized || !Near(offset, c.bodyOffset_) || !Near(rotation, c.bodyRotation_)) {
                 c.bodyOffset_ = offset;
                 c.bodyRotation_ = rotation;

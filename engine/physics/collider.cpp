@@ -59,7 +59,9 @@ void Collider::SetBody(RigidBody* body) {
 }
 
 RigidBody* Collider::AttachedRigidBody() const {
-    if (world_ != nullptr && !needsResolve_) return body_;
+    // Resolved only while registered: leaving a world sets needsResolve_ again. Asked of the
+    // other side in belt triggers every step, so it reads nothing further down the collider.
+    if (!needsResolve_) return body_;
     for (const Transform* t = &GetTransform(); t != nullptr; t = t->Parent()) {
         for (const auto& c : t->Owner().Components()) {
             auto* body = dynamic_cast<RigidBody*>(c.get());

@@ -160,6 +160,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (Collider* c : colliders_) {
         Unplace(*c);
         c->SetBody(nullptr);
+        c->needsResolve_ = true;
         c->world_ = nullptr;
         c->serial_ = 0;
     }

@@ -72,8 +72,7 @@ private:
     friend class CallbackDispatch;
 
     // Callbacks of the frame, of triggers, of the pool and of destruction that the component's
-    // class overrides;
-    // the others do nothing here, and the scene does not call them.
+    // class overrides; the others do nothing here, and the scene does not call them.
     enum : std::uint8_t {
         kUpdate = 1u << 0,
         kPhysicsStep = 1u << 1,

@@ -141,9 +141,9 @@ private:
     template <typename T>
     static constexpr char kTypeTag = 0;
 
-    // The frame, trigger, pool and destruction callbacks that T overrides. An override that cannot be seen from
-    // here (one that is not public) counts as one: only callbacks that certainly do nothing are
-    // left out.
+    // The frame, trigger, pool and destruction callbacks that T overrides. An override that cannot
+    // be seen from here (one that is not public) counts as one: only callbacks that certainly do
+    // nothing are left out.
     template <typename T>
     static constexpr std::uint8_t CallbacksOf() {
         using C = Component;

@@ -91,11 +91,7 @@ GameObject& Scene::Instantiate(const Template& tmpl, Transform* parent) {
         created = &root;
         if (tmpl.build) tmpl.build(root);
     }
-    if (started_ && buildDepth_ == 0) {
-        CreatePending(*created);
-        ActivatePending(*created);
-        SettleBuilt();
-    }
+    FinishBuild(*created);
     return *created;
 }
 
@@ -111,11 +107,7 @@ GameObject& Scene::Instantiate(const Template& tmpl, const Vec3& position, const
         root.transform_.SetPosition(position);
         root.transform_.SetRotation(rotation);
     }
-    if (started_ && buildDepth_ == 0) {
-        CreatePending(*created);
-        ActivatePending(*created);
-        SettleBuilt();
-    }
+    FinishBuild(*created);
     return *created;
 }
 
@@ -191,6 +183,14 @@ void Scene::RefreshSubtree(GameObject& root) {
     }
     CreatePending(root);
     ActivatePending(root);
+}
+
+// Once the outermost build is over: what it built, then what it changed elsewhere.
+void Scene::FinishBuild(GameObject& built) {
+    if (!started_ || buildDepth_ > 0) return;
+    CreatePending(built);
+    ActivatePending(built);
+    SettleBuilt();
 }
 
 void Scene::SettleAfterBuild(GameObject& object) {

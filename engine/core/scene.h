@@ -113,6 +113,7 @@ private:
     // (switched on or off, a component added, enabled or disabled): their components are brought
     // to where they belong once the outermost build ends.
     void SettleAfterBuild(GameObject& object);
+    void FinishBuild(GameObject& built);
     void SettleBuilt();
     void Settle(GameObject& root);
     void CreatePending(GameObject& root);

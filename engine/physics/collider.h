@@ -62,9 +62,8 @@ private:
 
     // What the world's sync reads of every collider twice a step, side by side: most have not
     // changed, and on a big board each further line read is a miss. What a move reads and
-    // writes follows at once.
-    // A slide reads the first two lines after the component's own and no further; a collider
-    // inside a body reads one more, with its centre and placement there.
+    // writes follows at once: a slide reads the first two lines after the component's own and
+    // no further; a collider inside a body reads one more, with its centre and placement there.
     std::uint64_t syncedStamp_ = 0;
     RigidBody* body_ = nullptr;  // resolved attachment; set with SetBody
     int syncedLayer_ = -1;

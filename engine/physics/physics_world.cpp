@@ -246,9 +246,7 @@ void PhysicsWorld::Register(Collider& c) {
     c.syncedStamp_ = 0;
     c.listSlot_ = static_cast<std::uint32_t>(colliders_.size());
     colliders_.push_back(&c);
-    if (std::find(colliderClasses_.begin(), colliderClasses_.end(), c.ClassKey()) ==
-        colliderClasses_.end())
-        colliderClasses_.push_back(c.ClassKey());
+    if (!IsColliderClass(c.ClassKey())) colliderClasses_.push_back(c.ClassKey());
     colliderKeys_.push_back(SyncKey{&c.GetTransform()});
     ++colliderCount_;
 }

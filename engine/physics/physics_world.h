@@ -9,6 +9,7 @@
 #include "engine/physics/overlap_pass.h"
 #include "engine/physics/world_shape.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -259,6 +260,10 @@ private:
     std::vector<std::uint32_t> owedScratch_;
     // The classes colliders were registered as: a component of any other is no collider.
     std::vector<const void*> colliderClasses_;
+    bool IsColliderClass(const void* classKey) const {
+        return std::find(colliderClasses_.begin(), colliderClasses_.end(), classKey) !=
+               colliderClasses_.end();
+    }
     AddressSet owedObjects_;  // objects of owed leaves' colliders, and maybe some that were
     // overlaps_ by the later-registered side, then the earlier; built when first needed.
     std::vector<std::uint32_t> byLater_;

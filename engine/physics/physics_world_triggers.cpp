@@ -230,9 +230,7 @@ void PhysicsWorld::DeliverLeavesOf(const GameObject& object) {
         owedScratch_.clear();
         for (const auto& comp : object.Components()) {
             // Only a registered collider can be owed a leave, and its class is among these.
-            if (std::find(colliderClasses_.begin(), colliderClasses_.end(), comp->ClassKey()) ==
-                colliderClasses_.end())
-                continue;
+            if (!IsColliderClass(comp->ClassKey())) continue;
             const auto* c = static_cast<const Collider*>(comp.get());
             if (c->owedEpoch_ != leavesEpoch_) continue;
             for (std::uint32_t i = c->owedHead_; i != kNoLeave;) {

@@ -64,9 +64,17 @@ void BlockPool::Grow(int sizeClass) {
 }
 
 void BlockPool::Reserve(std::size_t size, std::size_t count) {
-    const int sizeClass = ClassOf(size);
-    if (sizeClass < 0) return;
-    while (freeCount_[static_cast<std::size_t>(sizeClass)] < count) Grow(sizeClass);
+    Reserve({{size, count}});
+}
+
+void BlockPool::Reserve(std::initializer_list<Need> needs) {
+    std::array<std::size_t, kClassCount> wanted{};
+    for (const Need& need : needs) {
+        const int sizeClass = ClassOf(need.size);
+        if (sizeClass >= 0) wanted[static_cast<std::size_t>(sizeClass)] += need.count;
+    }
+    for (std::size_t sizeClass = 0; sizeClass < kClassCount; ++sizeClass)
+        while (freeCount_[sizeClass] < wanted[sizeClass]) Grow(static_cast<int>(sizeClass));
 }
 
 void* BlockPool::Allocate(std::size_t size, std::size_t alignment) {

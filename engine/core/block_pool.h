@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 namespace engine {
 
@@ -28,6 +29,12 @@ public:
     // At least `count` blocks of `size` bytes are free: that many can be taken without a new
     // slab. Sizes above the largest class are not kept, and are ignored.
     void Reserve(std::size_t size, std::size_t count);
+    // As much at once: needs whose sizes share a class add up.
+    struct Need {
+        std::size_t size;
+        std::size_t count;
+    };
+    void Reserve(std::initializer_list<Need> needs);
 
     // Slabs taken from operator new so far: steady use takes no more.
     std::size_t SlabCount() const { return slabCount_; }

@@ -14,17 +14,26 @@ namespace engine {
 
 using namespace physics_detail;
 
-Collider::Collider(WorldShape::Kind kind) : kind_(kind) {
+Collider::Collider(WorldShape::Kind kind) : kind_(kind) {}
+
+void Collider::MakeSimulationShape() {
     if (kind_ == WorldShape::Kind::Box) {
         shape_ = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
     } else {
         shape_ = std::make_unique<btSphereShape>(0.5f);
     }
     shape_->setUserPointer(this);
-    object_ = std::make_unique<btCollisionObject>();
-    object_->setCollisionShape(shape_.get());
-    object_->setUserPointer(this);
-    object_->setUserIndex(kTagCollider);
+    shapeDims_ = Vec3(-1.0f);
+}
+
+btCollisionObject& Collider::StaticObject() {
+    if (!object_) {
+        object_ = std::make_unique<btCollisionObject>();
+        object_->setCollisionShape(shape_.get());
+        object_->setUserPointer(this);
+        object_->setUserIndex(kTagCollider);
+    }
+    return *object_;
 }
 
 Collider::~Collider() {

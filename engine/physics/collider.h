@@ -59,6 +59,11 @@ private:
     void SetBody(RigidBody* body);
     // With the offset of the shape's centre from the pose's position, as worked out for it.
     WorldShape ShapeAt(const WorldPose& pose, Vec3& offset) const;
+    // Only a solid joins the simulation, and most colliders on a board are triggers or never
+    // enabled: the simulation's shape is made when the collider is first placed as a solid, and
+    // its collision object when it is first placed as a static one.
+    void MakeSimulationShape();
+    btCollisionObject& StaticObject();  // needs the shape
 
     // What the world's sync reads of every collider twice a step, side by side: most have not
     // changed, and on a big board each further line read is a miss. What a move reads and
@@ -88,7 +93,7 @@ private:
     Quat bodyRotation_ = QuatIdentity();
 
     const WorldShape::Kind kind_;
-    // Simulation state, owned by the world while registered.
+    // Simulation state, made on demand (see MakeSimulationShape) and kept from then on.
     std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCollisionObject> object_;  // a static solid collider in the simulation
     PhysicsWorld* world_ = nullptr;

@@ -436,6 +436,10 @@ void PhysicsWorld::BodyShapeChanged(RigidBody& b) {
 // ---- placement in the simulation -------------------------------------------------------------
 
 void PhysicsWorld::Place(Collider& c, const WorldPose& pose) {
+    if (!c.trigger_ && !c.shape_) {
+        c.MakeSimulationShape();
+        RefreshShape(c, c.worldShape_);
+    }
     if (c.body_ != nullptr && !c.trigger_) {
         Vec3 offset;
         Quat rotation;
@@ -452,7 +456,7 @@ void PhysicsWorld::Place(Collider& c, const WorldPose& pose) {
         c.placement_ = Collider::Placement::Standalone;
     } else {
         // A static solid collider is an object of its own, moved by us.
-        btCollisionObject& o = *c.object_;
+        btCollisionObject& o = c.StaticObject();
         o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         o.setWorldTransform(ToBt(c.worldShape_.center, pose.rotation));
         // Not "active": the step leaves its bounds alone, SyncTransforms updates them.
@@ -475,7 +479,7 @@ void PhysicsWorld::Unplace(Collider& c) {
             BodyShapeChanged(*c.body_);
             break;
         case Collider::Placement::Standalone:
-            if (c.object_->getBroadphaseHandle() != nullptr)
+            if (c.object_ && c.object_->getBroadphaseHandle() != nullptr)
                 world_->removeCollisionObject(c.object_.get());
             if (c.body_ != nullptr) EraseValue(c.body_->colliders_, &c);
             break;
@@ -486,6 +490,7 @@ void PhysicsWorld::Unplace(Collider& c) {
 }
 
 bool PhysicsWorld::RefreshShape(Collider& c, const WorldShape& shape) {
+    if (!c.shape_) return false;  // made with the shape of its placing
     if (c.kind_ == WorldShape::Kind::Box) {
         const Vec3 half = shape.halfExtents;
         if (half == c.shapeDims_) return false;
@@ -646,7 +651,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     }
     const int layer = c.Object().Layer();
     if (layer != c.syncedLayer_) {
-        if (c.placement_ == Collider::Placement::Standalone && !c.trigger_)
+        if (c.placement_ == Collider::Placement::Standalone && c.object_ && !c.placedTrigger_)
             CleanContacts(*c.object_);
         c.syncedLayer_ = layer;
         overlapPass_.Relayered(c, layer);

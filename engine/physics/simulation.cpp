@@ -34,10 +34,13 @@ void PhysicsWorld::Simulation::ReserveObjects(int more) {
 void PhysicsWorld::Reserve(const PhysicsRoom& room) {
     const int bodies = static_cast<int>(std::min<std::size_t>(room.solidBodies, 1 << 20));
     // Each body in the simulation has a proxy in the broadphase, a leaf in its tree and the
-    // branch above that leaf.
-    BlockPool& memory = BulletMemory();
-    memory.Reserve(sizeof(btDbvtProxy), static_cast<std::size_t>(bodies));
-    memory.Reserve(sizeof(btDbvtNode), 2 * static_cast<std::size_t>(bodies));
+    // branch above that leaf; its collider's shape may be made only when it joins (a sphere or
+    // a box: room for either).
+    const auto n = static_cast<std::size_t>(bodies);
+    BulletMemory().Reserve({{sizeof(btDbvtProxy), n},
+                            {sizeof(btDbvtNode), 2 * n},
+                            {sizeof(btSphereShape), n},
+                            {sizeof(btBoxShape), n}});
     static_cast<Simulation&>(*world_).ReserveObjects(bodies);
     world_->getSimulationIslandManager()->getUnionFind().allocate(
         world_->getNumCollisionObjects() + bodies);

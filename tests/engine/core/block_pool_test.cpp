@@ -72,6 +72,18 @@ TEST(BlockPoolTest, ReservedBlocksAreTakenWithoutNewSlabs) {
     EXPECT_EQ(pool.LiveCount(), 0u);
 }
 
+TEST(BlockPoolTest, NeedsReservedTogetherAddUpWhereTheirSizesShareAClass) {
+    BlockPool pool;
+    pool.Reserve({{72, 600}, {88, 400}, {24, 10}});
+    const std::size_t slabs = pool.SlabCount();
+    std::vector<void*> blocks;
+    for (int i = 0; i < 600; ++i) blocks.push_back(pool.Allocate(72));
+    for (int i = 0; i < 400; ++i) blocks.push_back(pool.Allocate(88));
+    for (int i = 0; i < 10; ++i) blocks.push_back(pool.Allocate(24));
+    EXPECT_EQ(pool.SlabCount(), slabs) << "room for all thousand of the shared class";
+    for (void* p : blocks) pool.Release(p);
+}
+
 TEST(BlockPoolTest, RoutineFramesComeFromThePoolAndGoBackWhenRoutinesEnd) {
     struct Host : Component {};
     Scene scene;

@@ -150,7 +150,8 @@ TEST_F(RigidBodyTest, RoomMadeForALevelLeavesTheSimulationAsItWas) {
 
 TEST_F(RigidBodyTest, BodiesWithinTheRoomMadeTakeNoNewMemory) {
     engine::BlockPool& memory = engine::physics_detail::BulletMemory();
-    // Made before counting: a body and a collider allocate their own shapes when created.
+    // Made before counting: a body allocates its own shapes when created, a collider its own
+    // within the room made for solid bodies.
     std::vector<engine::GameObject*> balls;
     for (int i = 0; i < 300; ++i) {
         engine::GameObject& b = Object("ball", Vec3(0.7f * (i % 20), 0.3f, 0.7f * (i / 20)));

@@ -58,7 +58,7 @@ Scene::~Scene() {
     // Children are freed with their objects' entries; break parent links first.
     for (auto& o : objects_)
         if (o) o->transform_.children_.clear();
-    objects_.clear();
+    FreeObjects();
     components_.clear();
     updaters_.clear();
     steppers_.clear();
@@ -67,6 +67,30 @@ Scene::~Scene() {
     --iterating_;
     systemLookups_.fill(SystemLookup{});
     systems_.clear();
+}
+
+// On a big board the objects are in no cache by now, and freeing them waited on each in turn:
+// each is asked for well ahead of its turn, and its components a little later, once its own
+// lines have come in. (Doing the same in the passes before did not help.)
+void Scene::FreeObjects() {
+    constexpr std::size_t kObjectsAhead = 32;
+    constexpr std::size_t kComponentsAhead = 16;
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kObjectsAhead < count) {
+            if (const GameObject* o = objects_[i + kObjectsAhead].get()) {
+                __builtin_prefetch(o);
+                __builtin_prefetch(&o->components_);
+                __builtin_prefetch(&o->transform_.children_);
+            }
+        }
+        if (i + kComponentsAhead < count) {
+            if (const GameObject* o = objects_[i + kComponentsAhead].get())
+                for (const auto& c : o->components_) __builtin_prefetch(c.get());
+        }
+        objects_[i].reset();
+    }
+    objects_.clear();
 }
 
 GameObject& Scene::CreateObject(std::string name, Transform* parent) {

@@ -108,6 +108,7 @@ private:
     void AddCreated(Component& component);
     // Sets the component's active flag and its copy beside the frame lists.
     void MarkActive(Component& component, bool active);
+    void FreeObjects();  // in the teardown, once nothing refers to another object
     void RefreshSubtree(GameObject& root);
     // Objects changed while a template builds, when the change is not to the object being built
     // (switched on or off, a component added, enabled or disabled): their components are brought

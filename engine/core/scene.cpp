@@ -27,6 +27,10 @@ void ForEachInSubtree(GameObject& root, F&& f) {
     Transform& t = root.GetTransform();
     for (int i = 0; i < t.ChildCount(); ++i) ForEachInSubtree(t.Child(i)->Owner(), f);
 }
+// How far the teardown's passes read ahead: objects, then their components.
+constexpr std::size_t kObjectsAhead = 32;
+constexpr std::size_t kComponentsAhead = 16;
+
 }  // namespace
 
 Scene::Scene() : routines_(time_), pool_(*this) { KeepFreedMemoryForTheNextScene(); }
@@ -34,8 +38,21 @@ Scene::Scene() : routines_(time_), pool_(*this) { KeepFreedMemoryForTheNextScene
 Scene::~Scene() {
     // Deactivate everything first so every subscription is removed, then destroy.
     ++iterating_;
-    for (auto& o : objects_) {
-        if (!o || o->activeComponents_ == 0) continue;
+    // Read ahead as the freeing below does (see FreeObjects).
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        if (i + kObjectsAhead < objects_.size()) {
+            if (const GameObject* o = objects_[i + kObjectsAhead].get()) {
+                __builtin_prefetch(o);
+                __builtin_prefetch(&o->components_);
+            }
+        }
+        if (i + kComponentsAhead < objects_.size()) {
+            const GameObject* o = objects_[i + kComponentsAhead].get();
+            if (o != nullptr && o->activeComponents_ != 0)
+                for (const auto& c : o->components_) __builtin_prefetch(c.get());
+        }
+        GameObject* o = objects_[i].get();
+        if (o == nullptr || o->activeComponents_ == 0) continue;
         for (auto& c : o->components_) {
             if (c->active_) {
                 MarkActive(*c, false);
@@ -69,12 +86,11 @@ Scene::~Scene() {
     systems_.clear();
 }
 
-// On a big board the objects are in no cache by now, and freeing them waited on each in turn:
-// each is asked for well ahead of its turn, and its components a little later, once its own
-// lines have come in. (Doing the same in the passes before did not help.)
+// On a big board the objects are in no cache by the teardown, and freeing them waited on each
+// in turn: each is asked for well ahead of its turn, and its components a little later, once
+// its own lines have come in. (The passes between, which read one line of each object, were
+// only slowed by it: asking for more pushed out what the next pass needed.)
 void Scene::FreeObjects() {
-    constexpr std::size_t kObjectsAhead = 32;
-    constexpr std::size_t kComponentsAhead = 16;
     const std::size_t count = objects_.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kObjectsAhead < count) {

@@ -71,6 +71,26 @@ TEST_F(RigidBodyTest, FallingBodyComesToRestOnAStaticBox) {
     EXPECT_LT(glm::length(body.Velocity()), 0.05f);
 }
 
+// A floor that starts as a trigger, and a ball whose solid collider is switched on only later
+// (as an ingredient's is in a tank): both take part at the sizes set before, not at a default.
+TEST_F(RigidBodyTest, CollidersMadeSolidLaterKeepTheSizesSetBefore) {
+    engine::GameObject& floor = Object("floor", Vec3(0, -1.0f, 0));
+    engine::BoxCollider& floorBox = Box(floor, Vec3(6, 2, 6), /*trigger=*/true);  // top at 0
+    engine::GameObject& ball = Object("ball", Vec3(0, 1.5f, 0));
+    engine::SphereCollider& solid = Sphere(ball, 0.5f);
+    solid.SetEnabled(false);
+    Sphere(ball, 0.1f, /*trigger=*/true);
+    engine::RigidBody& body = Body(ball, /*gravity=*/false);
+    scene.Advance(0.1f, 60.0f);
+
+    solid.SetRadius(0.3f);
+    floorBox.SetTrigger(false);
+    solid.SetEnabled(true);
+    body.SetUseGravity(true);
+    scene.Advance(3.0f, 60.0f);
+    EXPECT_NEAR(PositionOf(ball).y, 0.3f, 0.02f) << "rests on the floor, on its own radius";
+}
+
 // As pooled ingredients do: kinematic on the board, dynamic with a solid collider in a tank,
 // then despawned and taken again.
 TEST_F(RigidBodyTest, BodiesLeavingAndReenteringTheWorldReuseBulletsMemory) {

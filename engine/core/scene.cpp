@@ -68,6 +68,7 @@ Scene::~Scene() {
         for (auto& c : o->components_)
             if (c->created_) CallbackDispatch::Destroy(*c);
     }
+    for (auto& s : systems_) s->SceneEnding();
     for (auto& o : objects_) {
         if (!o) continue;
         for (auto& s : systems_) s->ObjectDestroying(*o);

@@ -18,6 +18,9 @@ public:
     virtual void EndOfFrameStage() {}
     // An object is about to be freed; drop any pointer to it.
     virtual void ObjectDestroying(GameObject& /*object*/) {}
+    // The whole scene is going: every component has been deactivated and told of its
+    // destruction; ObjectDestroying follows for every object.
+    virtual void SceneEnding() {}
 };
 
 }  // namespace engine

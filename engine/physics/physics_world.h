@@ -140,6 +140,7 @@ public:
 
     void PhysicsStage(float fixedDelta) override;
     void ObjectDestroying(GameObject& object) override;
+    void SceneEnding() override;
 
 private:
     friend class Collider;

@@ -251,6 +251,16 @@ void PhysicsWorld::DeliverLeavesOf(const GameObject& object) {
     if (2 * leavesDone_ > leaves_.size()) CompactLeaves();
 }
 
+// With every component inactive nobody can hear a leave still owed: they are dropped, and the
+// objects' destruction that follows has none to look for.
+void PhysicsWorld::SceneEnding() {
+    if (delivering_ > 0) return;
+    ++leavesEpoch_;
+    leavesDone_ = 0;
+    leaves_.clear();
+    owedObjects_.Clear();
+}
+
 void PhysicsWorld::ObjectDestroying(GameObject& object) {
     // The other side hears of it now, while the leaving collider still exists.
     if (leaves_.size() > leavesDone_ && owedObjects_.Contains(&object)) DeliverLeavesOf(object);

@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -107,25 +108,35 @@ void BM_LaneBoardScaling(benchmark::State& state) {
 BENCHMARK(BM_LaneBoardScaling)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Times `takeDown` on a board of the benchmark's size filled afresh for each run; what `count`
-// finds on the board before is reported as `counter`.
+// finds on the board before is reported as `counter`. Besides the mean, the median and the best
+// run are reported (`median_ms`, `best_ms`): on a shared machine a run or two is often slowed.
 template <typename Count, typename TakeDown>
 void TimeTakingDown(benchmark::State& state, const char* counter, Count count, TakeDown takeDown) {
     using Clock = std::chrono::steady_clock;
     const Size size = kSizes[state.range(0)];
     double counted = 0;
+    std::vector<double> ms;
     for (auto _ : state) {
         LaneBoard board(size.width, size.height);
         counted = static_cast<double>(count(board));
         const auto start = Clock::now();
         takeDown(board);
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        ms.push_back(1e3 * seconds);
     }
     state.SetLabel(std::to_string(size.width) + "x" + std::to_string(size.height));
     state.counters[counter] = counted;
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) {
+        const std::size_t n = ms.size();
+        state.counters["median_ms"] = n % 2 == 1 ? ms[n / 2] : 0.5 * (ms[n / 2 - 1] + ms[n / 2]);
+        state.counters["best_ms"] = ms.front();
+    }
 }
 
 void TakeDownSizes(benchmark::internal::Benchmark* b) {
-    b->Arg(1)->Arg(2)->Arg(3)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+    b->Arg(1)->Arg(2)->Arg(3)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 }
 
 // What a restart or the next level does to a running board: every ingredient, carrier and cell

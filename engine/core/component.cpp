@@ -11,6 +11,9 @@
 
 namespace engine {
 
+// What switching a component on or off reads is on its first line (see the slots).
+static_assert(sizeof(Component) == 64);
+
 Component::~Component() = default;
 
 Scene& Component::GetScene() const { return object_->GetScene(); }

@@ -84,6 +84,7 @@ private:
         kDestroy = 1u << 7,
         kAllCallbacks = 0xFFu,
     };
+    static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
 
     GameObject* object_ = nullptr;
     Transform* transform_ = nullptr;  // object_'s, which it holds for its whole life
@@ -94,9 +95,11 @@ private:
     bool started_ = false;
     bool active_ = false;
     bool startQueued_ = false;
-    std::size_t slot_ = static_cast<std::size_t>(-1);  // index in the scene's component list
-    std::size_t updateSlot_ = static_cast<std::size_t>(-1);  // in its list of frame updates
-    std::size_t stepSlot_ = static_cast<std::size_t>(-1);    // in its list of physics steps
+    // Where the scene lists it. With the fields above they fill the component's first line:
+    // switching it on or off reads no other.
+    std::uint32_t slot_ = kNoSlot;        // index in the scene's component list
+    std::uint32_t updateSlot_ = kNoSlot;  // in its list of frame updates
+    std::uint32_t stepSlot_ = kNoSlot;    // in its list of physics steps
 };
 
 }  // namespace engine

@@ -173,15 +173,15 @@ void Scene::ComponentAttached(Component& component) {
 }
 
 void Scene::AddCreated(Component& c) {
-    c.slot_ = components_.size();
+    c.slot_ = static_cast<std::uint32_t>(components_.size());
     components_.push_back(&c);
     if (c.callbacks_ & Component::kUpdate) {
-        c.updateSlot_ = updaters_.size();
+        c.updateSlot_ = static_cast<std::uint32_t>(updaters_.size());
         updaters_.push_back(&c);
         updatersActive_.PushBack(c.active_);
     }
     if (c.callbacks_ & Component::kPhysicsStep) {
-        c.stepSlot_ = steppers_.size();
+        c.stepSlot_ = static_cast<std::uint32_t>(steppers_.size());
         steppers_.push_back(&c);
         steppersActive_.PushBack(c.active_);
     }
@@ -497,17 +497,17 @@ void Scene::CompactComponents() {
         std::size_t w = 0;
         for (std::size_t r = 0; r < components_.size(); ++r) {
             if (components_[r] == nullptr) continue;
-            components_[r]->slot_ = w;
+            components_[r]->slot_ = static_cast<std::uint32_t>(w);
             components_[w++] = components_[r];
         }
         components_.resize(w);
         auto compact = [](std::vector<Component*>& list, BitFlags& active,
-                          std::size_t Component::*slot) {
+                          std::uint32_t Component::*slot) {
             std::size_t kept = 0;
             for (std::size_t r = 0; r < list.size(); ++r) {
                 Component* c = list[r];
                 if (c == nullptr) continue;
-                c->*slot = kept;
+                c->*slot = static_cast<std::uint32_t>(kept);
                 active.Set(kept, active.Get(r));
                 list[kept++] = c;
             }

@@ -254,11 +254,8 @@ void PhysicsWorld::DeliverLeavesOf(const GameObject& object) {
 // With every component inactive nobody can hear a leave still owed: they are dropped, and the
 // objects' destruction that follows has none to look for.
 void PhysicsWorld::SceneEnding() {
-    if (delivering_ > 0) return;
-    ++leavesEpoch_;
-    leavesDone_ = 0;
-    leaves_.clear();
-    owedObjects_.Clear();
+    for (Leave& leave : leaves_) leave.done = true;
+    CompactLeaves();
 }
 
 void PhysicsWorld::ObjectDestroying(GameObject& object) {

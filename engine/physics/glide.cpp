@@ -1,5 +1,7 @@
 #include "engine/physics/glide.h"
 
+#include "engine/physics/bullet_math.h"
+
 #include <btBulletDynamicsCommon.h>
 
 namespace engine::physics_detail {
@@ -13,64 +15,92 @@ float DampingFactor::Of(float damping, float dt) {
     return factor_;
 }
 
-namespace {
-// As btRigidBody::applyDamping (the bodies have no additional damping). An angular velocity of
-// zero stays what it is, whatever the factor.
-void Damp(btRigidBody& rb, float dt, DampingFactor& damping) {
-    rb.setLinearVelocity(rb.getLinearVelocity() * damping.Of(rb.getLinearDamping(), dt));
-    if (!rb.getAngularVelocity().isZero())
-        rb.setAngularVelocity(rb.getAngularVelocity() * btPow(1 - rb.getAngularDamping(), dt));
+void Glider::Load(const btRigidBody& rb) {
+    origin = FromBt(rb.getWorldTransform().getOrigin());
+    velocity = FromBt(rb.getLinearVelocity());
+    deactivationTime = rb.getDeactivationTime();
+    activationState = rb.getActivationState();
+    angularCleared = false;
 }
 
-// As btRigidBody::predictIntegratedTransform and proceedToTransform for a body that does not
-// turn: the position moves as Bullet moves it, the rotation stays.
-void Move(btRigidBody& rb, float dt) {
-    btTransform moved = rb.getWorldTransform();
-    moved.setOrigin(rb.getWorldTransform().getOrigin() + rb.getLinearVelocity() * dt);
-    rb.setInterpolationWorldTransform(moved);
-    rb.setInterpolationLinearVelocity(rb.getLinearVelocity());
-    rb.setInterpolationAngularVelocity(rb.getAngularVelocity());
-    rb.setWorldTransform(moved);
-}
-}  // namespace
-
-void Glide(btRigidBody& rb, float dt, DampingFactor& damping) {
-    if (rb.isActive()) rb.applyGravity();
-    Damp(rb, dt, damping);
-    // (Bullet predicts the move here too, for interpolation and continuous collision, neither of
-    // which such a body has.)
-    // A body alone is an island of its own: it sleeps once it wants to.
-    const int state = rb.getActivationState();
-    if (state != ACTIVE_TAG && state != DISABLE_DEACTIVATION)
-        rb.setActivationState(ISLAND_SLEEPING);
-    if (rb.getActivationState() != ISLAND_SLEEPING) {
-        const btVector3 none(0, 0, 0);
-        const btVector3 push = rb.getTotalForce() * rb.getInvMass() * dt;
-        const btVector3 turn = rb.getTotalTorque() * rb.getInvInertiaTensorWorld() * dt;
-        rb.setLinearVelocity((rb.getLinearVelocity() + none) + push);
-        rb.setAngularVelocity((rb.getAngularVelocity() + none) + turn);
+// A gliding body's interpolation pose is its pose, as Bullet's move leaves it; the velocities
+// it keeps for interpolation are only read with motion states, which our bodies do not have.
+void Glider::Store(btRigidBody& rb) const {
+    btTransform pose = rb.getWorldTransform();
+    pose.setOrigin(ToBt(origin));
+    rb.setWorldTransform(pose);
+    rb.setInterpolationWorldTransform(pose);
+    rb.setLinearVelocity(ToBt(velocity));
+    rb.setInterpolationLinearVelocity(ToBt(velocity));
+    if (angularCleared) {
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+        rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
     }
     rb.setHitFraction(1.0f);
-    if (rb.isActive()) {
-        if (rb.getAngularVelocity().isZero()) {
-            Move(rb, dt);
+    rb.forceActivationState(activationState);
+    rb.setDeactivationTime(deactivationTime);
+}
+
+bool Glider::IsActive() const {
+    return activationState != FIXED_BASE_MULTI_BODY && activationState != ISLAND_SLEEPING &&
+           activationState != DISABLE_SIMULATION;
+}
+
+void Glider::SetActivationState(std::int32_t state) {
+    if (activationState != DISABLE_DEACTIVATION && activationState != DISABLE_SIMULATION)
+        activationState = state;
+}
+
+void Glider::Activate() {
+    SetActivationState(ACTIVE_TAG);
+    deactivationTime = 0.0f;
+}
+
+void Glide(Glider& g, const GlideSettings& settings, float dt, DampingFactor& damping) {
+    // Bullet's order, on Bullet's vectors: the same operations give the same bits. Gravity and
+    // forces add nothing (the body neither falls nor is pushed), and a zero angular velocity
+    // stays zero under damping.
+    btVector3 v = ToBt(g.velocity) * damping.Of(settings.damping, dt);
+    // A body alone is an island of its own: it sleeps once it wants to.
+    if (g.activationState != ACTIVE_TAG && g.activationState != DISABLE_DEACTIVATION)
+        g.SetActivationState(ISLAND_SLEEPING);
+    if (g.activationState != ISLAND_SLEEPING) {
+        const btVector3 none(0, 0, 0);
+        v = (v + none) + none;
+        g.angularCleared = true;
+    }
+    if (g.IsActive()) {
+        btVector3 origin = ToBt(g.origin) + v * dt;
+        g.origin = FromBt(origin);
+    }
+    // As btRigidBody::updateDeactivation, wantsSleeping and the world's island step.
+    if (g.activationState != ISLAND_SLEEPING && g.activationState != DISABLE_DEACTIVATION) {
+        const btScalar angular2 = 0.0f;
+        if (v.length2() < settings.sleepLinear * settings.sleepLinear &&
+            angular2 < settings.sleepAngular * settings.sleepAngular) {
+            g.deactivationTime += dt;
         } else {
-            btTransform predicted;
-            rb.predictIntegratedTransform(dt, predicted);
-            rb.proceedToTransform(predicted);
+            g.deactivationTime = 0.0f;
+            g.SetActivationState(0);
         }
     }
-    rb.updateDeactivation(dt);
-    if (rb.wantsSleeping()) {
-        if (rb.getActivationState() == ACTIVE_TAG) rb.setActivationState(WANTS_DEACTIVATION);
-        if (rb.getActivationState() == ISLAND_SLEEPING) {
-            rb.setAngularVelocity(btVector3(0, 0, 0));
-            rb.setLinearVelocity(btVector3(0, 0, 0));
-        }
-    } else if (rb.getActivationState() != DISABLE_DEACTIVATION) {
-        rb.setActivationState(ACTIVE_TAG);
+    bool wantsSleeping = false;
+    if (g.activationState != DISABLE_DEACTIVATION && !gDisableDeactivation &&
+        gDeactivationTime != btScalar(0)) {
+        wantsSleeping = g.activationState == ISLAND_SLEEPING ||
+                        g.activationState == WANTS_DEACTIVATION ||
+                        g.deactivationTime > gDeactivationTime;
     }
-    rb.clearForces();
+    if (wantsSleeping) {
+        if (g.activationState == ACTIVE_TAG) g.SetActivationState(WANTS_DEACTIVATION);
+        if (g.activationState == ISLAND_SLEEPING) {
+            v.setValue(0, 0, 0);
+            g.angularCleared = true;
+        }
+    } else if (g.activationState != DISABLE_DEACTIVATION) {
+        g.SetActivationState(ACTIVE_TAG);
+    }
+    g.velocity = FromBt(v);
 }
 
 void HandOver(btRigidBody& rb) {

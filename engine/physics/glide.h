@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/math/math.h"
+
+#include <cstdint>
+
 class btRigidBody;
 
 namespace engine::physics_detail {
@@ -17,14 +21,44 @@ private:
     float factor_ = 1.0f;
 };
 
-// Bullet's step for a dynamic body that touches nothing and never turns (its rotation frozen),
-// done the same way on the same numbers (the step's own functions where Bullet has them), so
-// that the body moves bit for bit as it would in Bullet's world: damping, the solver's (empty)
-// velocity update, the move, and falling asleep after a while below the sleeping speeds.
-// Without angular velocity the move leaves the body's rotation as it is (Bullet would pass it
-// through a quaternion and back, changing its last bits), and its world inertia is not worked out
-// again: HandOver brings it up to date when the body goes to Bullet.
-void Glide(btRigidBody& body, float dt, DampingFactor& damping);
+// The motion of a dynamic body that touches nothing and never turns (its rotation frozen) and
+// does not fall, such as a carrier: all that its step reads and writes. It is kept on the body
+// while the body glides, so that a step over many of them does not read Bullet's much larger
+// bodies; Bullet's body is brought up to date (Store) when it is handed back or something else
+// needs it, and read back (Load) after.
+//
+// Its angular velocity is zero throughout (the rotation is frozen), so only whether the step has
+// made it a plain zero is kept.
+struct Glider {
+    Vec3 origin{0.0f};
+    Vec3 velocity{0.0f};
+    float deactivationTime = 0.0f;
+    std::int32_t activationState = 1;
+    bool angularCleared = false;
+
+    void Load(const btRigidBody& body);
+    void Store(btRigidBody& body) const;
+
+    // As btCollisionObject's functions of the same names.
+    bool IsActive() const;
+    void SetActivationState(std::int32_t state);
+    void Activate();
+};
+
+// What a gliding body's step needs besides its motion.
+struct GlideSettings {
+    float damping;  // as Bullet keeps it: 0 to 1
+    float sleepLinear;
+    float sleepAngular;
+};
+
+// Bullet's step for such a body, done the same way on the same numbers, so that the body moves
+// bit for bit as it would in Bullet's world: damping, the solver's (empty) velocity update, the
+// move, and falling asleep after a while below the sleeping speeds. Without angular velocity the
+// move leaves the body's rotation as it is (Bullet would pass it through a quaternion and back,
+// changing its last bits), and its world inertia is not worked out again: HandOver brings it up
+// to date when the body goes to Bullet.
+void Glide(Glider& glider, const GlideSettings& settings, float dt, DampingFactor& damping);
 void HandOver(btRigidBody& body);
 
 }  // namespace engine::physics_detail

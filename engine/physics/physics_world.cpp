@@ -182,7 +182,7 @@ void PhysicsWorld::SetGravity(const Vec3& gravity) {
     world_->setGravity(ToBt(gravity));
     for (RigidBody* b : bodies_) {
         b->ApplyGravity();
-        if (b->useGravity_ && !b->kinematic_) b->body_->activate(true);
+        if (b->useGravity_ && !b->kinematic_) RigidBody::BulletAccess(*b)->activate(true);
     }
 }
 
@@ -367,6 +367,7 @@ void PhysicsWorld::AddBodyToSimulation(RigidBody& b) {
         rb.activate(true);
     }
     b.ApplyGravity();
+    if (b.Gliding()) b.glider_.Load(rb);
     b.syncedStamp_ = t.ChangeStamp();
     b.syncedLayer_ = b.Object().Layer();
 }
@@ -385,12 +386,14 @@ void PhysicsWorld::BodySettingsChanged(RigidBody& b) {
     // Only where it is simulated changes: its pose, velocity and sleep carry over.
     b.SettleKinematicVelocity();
     if (b.parked_) {
+        if (b.Gliding()) b.glider_.Store(*b.body_);
         b.parked_ = false;
         HandOver(*b.body_);
         world_->addRigidBody(b.body_.get(), 0, 0);
     } else {
         world_->removeRigidBody(b.body_.get());
         b.parked_ = true;
+        if (b.Gliding()) b.glider_.Load(*b.body_);
     }
 }
 
@@ -398,6 +401,7 @@ void PhysicsWorld::RemoveBodyFromSimulation(RigidBody& b) {
     // A settled body is in the simulation; the next sync puts this one back if it stays.
     if (b.world_ == this) Unsettle(b);
     b.SettleKinematicVelocity();
+    if (b.Gliding()) b.glider_.Store(*b.body_);
     b.parked_ = false;
     if (b.body_->getBroadphaseHandle() != nullptr) world_->removeRigidBody(b.body_.get());
 }
@@ -561,7 +565,9 @@ void PhysicsWorld::SyncBody(RigidBody& b) {
     const std::uint64_t stamp = t.ChangeStamp();
     if (stamp != b.syncedStamp_) {
         const WorldPose world = WorldPose::Of(t, stamp);
-        btRigidBody& rb = *b.body_;
+        // Moved by code, not by its glide: rare enough to go through Bullet's body.
+        const RigidBody::BulletAccess access(b);
+        btRigidBody& rb = *access;
         btTransform pose;
         if (b.kinematic_ && b.basisValid_ && SameBits(world.rotation, b.basisRotation_)) {
             // Moved without turning (an ingredient riding its carrier): the matrix stays.
@@ -703,6 +709,12 @@ void PhysicsWorld::PhysicsStage(float fixedDelta) {
     // The bodies outside Bullet's world take their step first, each in the one pass over it:
     // what Bullet's step does with the others cannot touch them.
     for (RigidBody* b : bodies_) {
+        if (b->Gliding()) {
+            b->awake_ = b->glider_.IsActive();
+            b->MaskGlideVelocity();
+            Glide(b->glider_, b->SettingsForGlide(), fixedDelta, glideDamping_);
+            continue;
+        }
         b->awake_ = !b->kinematic_ && b->body_->isActive();
         // What the step does for a kinematic body, at the point where it would do it; the
         // velocity it works out replaces the old one whole, frozen axes or not.
@@ -711,7 +723,6 @@ void PhysicsWorld::PhysicsStage(float fixedDelta) {
             continue;
         }
         b->MaskFrozenVelocity();
-        if (b->parked_ && !b->kinematic_) Glide(*b->body_, fixedDelta, glideDamping_);
     }
     world_->stepSimulation(fixedDelta, 0);
     clock.Lap(profile_.simulateUs);
@@ -730,13 +741,20 @@ void PhysicsWorld::WriteBack() {
     counters_.awakeBodies = 0;
     for (RigidBody* b : bodies_) {
         if (b->kinematic_) continue;
+        Transform& t = b->GetTransform();
+        if (b->Gliding()) {
+            if (!b->awake_ && !b->glider_.IsActive()) continue;
+            b->awake_ = true;
+            ++counters_.awakeBodies;
+            t.SetPosition(b->glider_.origin);  // its rotation is frozen
+            continue;
+        }
         const btRigidBody& rb = *b->body_;
         // A body that fell asleep in this step still moved in it.
         if (!b->awake_ && !rb.isActive()) continue;
         b->awake_ = true;
         ++counters_.awakeBodies;
         const btTransform& pose = rb.getWorldTransform();
-        Transform& t = b->GetTransform();
         if (HasAll(b->constraints_, RigidBodyConstraints::FreezeRotation)) {
             t.SetPosition(FromBt(pose.getOrigin()));
         } else {

@@ -7,6 +7,7 @@
 #include "engine/physics/bullet_memory.h"
 #include "engine/physics/physics_world.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <type_traits>
@@ -28,7 +29,24 @@ bool ValidMaterial(float value) {
 // process, before main: this file is part of every program that simulates.
 [[maybe_unused]] const bool kBulletSet =
     (gDeactivationTime = RigidBody::kSleepDelay, InstallBulletMemory());
+
+btVector3 LinearFactor(RigidBodyConstraints constraints) {
+    using C = RigidBodyConstraints;
+    auto free = [constraints](C axis) { return HasAll(constraints, axis) ? btScalar(0) : btScalar(1); };
+    return btVector3(free(C::FreezePositionX), free(C::FreezePositionY), free(C::FreezePositionZ));
+}
 }  // namespace
+
+GlideSettings RigidBody::SettingsForGlide() const {
+    // Bullet keeps the damping clamped to 1, the drag is kept as set.
+    return {std::min(drag_, 1.0f), sleepLinear_, sleepAngular_};
+}
+
+// Frozen axes of a gliding body keep a zero velocity, as MaskFrozenVelocity does for the others;
+// its angular velocity is zero already.
+void RigidBody::MaskGlideVelocity() {
+    glider_.velocity = FromBt(ToBt(glider_.velocity) * LinearFactor(constraints_));
+}
 
 // Room for one solid collider from the start: an ingredient's first landing in a tank, which
 // adds its solid sphere, then takes no memory.
@@ -101,6 +119,7 @@ void RigidBody::SetSleepThresholds(float linear, float angular) {
 }
 
 Vec3 RigidBody::Velocity() const {
+    if (Gliding()) return glider_.velocity;
     SettleKinematicVelocity();
     return FromBt(body_->getLinearVelocity());
 }
@@ -113,11 +132,18 @@ void RigidBody::SetVelocity(const Vec3& velocity) {
                    ToString(velocity));
         return;
     }
+    if (Gliding()) {
+        const btVector3 v = ToBt(velocity) * LinearFactor(constraints_);
+        glider_.velocity = FromBt(v);
+        if (!v.isZero()) glider_.Activate();
+        return;
+    }
     body_->setLinearVelocity(ToBt(velocity) * body_->getLinearFactor());
     if (!kinematic_ && !body_->getLinearVelocity().isZero()) body_->activate(true);
 }
 
 Vec3 RigidBody::AngularVelocity() const {
+    if (Gliding() && glider_.angularCleared) return Vec3(0.0f);
     SettleKinematicVelocity();
     return FromBt(body_->getAngularVelocity());
 }
@@ -129,8 +155,9 @@ void RigidBody::SetAngularVelocity(const Vec3& velocity) {
                    ToString(velocity));
         return;
     }
-    body_->setAngularVelocity(ToBt(velocity) * body_->getAngularFactor());
-    if (!kinematic_ && !body_->getAngularVelocity().isZero()) body_->activate(true);
+    BulletAccess rb(*this);
+    rb->setAngularVelocity(ToBt(velocity) * rb->getAngularFactor());
+    if (!kinematic_ && !rb->getAngularVelocity().isZero()) rb->activate(true);
 }
 
 bool RigidBody::InSimulation() const {
@@ -155,7 +182,7 @@ void RigidBody::SetKinematic(bool kinematic) {
 void RigidBody::SetUseGravity(bool useGravity) {
     useGravity_ = useGravity;
     ApplyGravity();
-    if (useGravity_ && !kinematic_ && world_ != nullptr) body_->activate(true);
+    if (useGravity_ && !kinematic_ && world_ != nullptr) BulletAccess(*this)->activate(true);
     if (world_ != nullptr) world_->BodySettingsChanged(*this);
 }
 
@@ -184,19 +211,21 @@ void RigidBody::MoveRotation(const Quat& rotation) {
 }
 
 bool RigidBody::IsSleeping() const {
+    if (Gliding()) return glider_.activationState == ISLAND_SLEEPING;
     return body_->getActivationState() == ISLAND_SLEEPING;
 }
 
 void RigidBody::Sleep() {
     if (kinematic_) return;
-    body_->setLinearVelocity(btVector3(0, 0, 0));
-    body_->setAngularVelocity(btVector3(0, 0, 0));
-    body_->setActivationState(ISLAND_SLEEPING);
+    BulletAccess rb(*this);
+    rb->setLinearVelocity(btVector3(0, 0, 0));
+    rb->setAngularVelocity(btVector3(0, 0, 0));
+    rb->setActivationState(ISLAND_SLEEPING);
 }
 
 void RigidBody::WakeUp() {
     if (kinematic_) return;
-    body_->activate(true);
+    BulletAccess(*this)->activate(true);
 }
 
 void RigidBody::OnActivate() {
@@ -253,8 +282,7 @@ void RigidBody::ApplyFactors() {
         return HasAll(constraints_, axis) ? btScalar(0) : btScalar(1);
     };
     using C = RigidBodyConstraints;
-    body_->setLinearFactor(
-        btVector3(free(C::FreezePositionX), free(C::FreezePositionY), free(C::FreezePositionZ)));
+    body_->setLinearFactor(LinearFactor(constraints_));
     body_->setAngularFactor(
         btVector3(free(C::FreezeRotationX), free(C::FreezeRotationY), free(C::FreezeRotationZ)));
     // A body that cannot turn needs no gyroscopic term.
@@ -270,6 +298,10 @@ void RigidBody::ApplyFactors() {
 
 void RigidBody::MaskFrozenVelocity() {
     if (constraints_ == RigidBodyConstraints::None) return;
+    if (Gliding()) {
+        MaskGlideVelocity();
+        return;
+    }
     SettleKinematicVelocity();
     body_->setLinearVelocity(body_->getLinearVelocity() * body_->getLinearFactor());
     body_->setAngularVelocity(body_->getAngularVelocity() * body_->getAngularFactor());

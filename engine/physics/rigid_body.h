@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"
+#include "engine/physics/glide.h"
 
 #include <cstdint>
 #include <memory>
@@ -133,26 +134,39 @@ private:
     void KeepKinematicMove(float dt);
     void SettleKinematicVelocity() const;
 
+    // A dynamic body without solid colliders that neither falls nor turns glides: the world's
+    // step moves it, not Bullet's, and its motion lives in glider_ instead of Bullet's body.
+    bool Gliding() const { return parked_ && !kinematic_; }
+    physics_detail::GlideSettings SettingsForGlide() const;
+    // Keeps Bullet's body up to date for the length of a change that reads or writes it.
+    class BulletAccess;
+    void MaskGlideVelocity();
+
     // What the world's passes over its bodies read in every step, side by side: on a big board
-    // each further line read is a miss. The shape comes before the body that points at it, so
-    // that it outlives the body.
-    std::unique_ptr<btCompoundShape> compound_;
-    std::unique_ptr<btRigidBody> body_;
+    // each further line read is a miss. A gliding body's step reads nothing else of it.
     std::uint64_t syncedStamp_ = 0;
-    std::optional<Vec3> pendingPosition_;
-    std::optional<Quat> pendingRotation_;
-    int syncedLayer_ = -1;
+    physics_detail::Glider glider_;
+    float drag_ = 0.0f;
+    float sleepLinear_ = 0.1f;
+    float sleepAngular_ = 0.1f;
     RigidBodyConstraints constraints_ = RigidBodyConstraints::None;
+    std::uint32_t listSlot_ = 0;  // in the world's list of bodies
     bool kinematic_ = false;
     bool useGravity_ = true;
     bool awake_ = false;  // awake when the step began, then: written back by it
     bool solid_ = false;  // has solid colliders: pairs with others in the simulation
     // Without solid colliders it can touch nothing, so it stays out of Bullet's world: kinematic,
     // the step only works out its velocity from how far it was moved; dynamic (only when it
-    // neither falls nor turns), the step moves it at its velocity as Bullet would.
+    // neither falls nor turns), it glides.
     bool parked_ = false;
     bool basisValid_ = false;
     mutable bool kinematicPending_ = false;  // its velocity is still to be worked out
+    // The shape comes before the body that points at it, so that it outlives the body.
+    std::unique_ptr<btCompoundShape> compound_;
+    std::unique_ptr<btRigidBody> body_;
+    std::optional<Vec3> pendingPosition_;
+    std::optional<Quat> pendingRotation_;
+    int syncedLayer_ = -1;
     float kinematicDt_ = 0.0f;
 
     PhysicsWorld* world_ = nullptr;  // set while registered; the world outlives the scene's objects
@@ -168,14 +182,31 @@ private:
     // the matrix.
     Quat basisRotation_ = QuatIdentity();
     float mass_ = 1.0f;
-    float drag_ = 0.0f;
     float angularDrag_ = 0.05f;
     float friction_ = 0.5f;
     float rollingFriction_ = 0.0f;
     float spinningFriction_ = 0.0f;
-    float sleepLinear_ = 0.1f;
-    float sleepAngular_ = 0.1f;
-    std::uint32_t listSlot_ = 0;  // in the world's list of bodies
+};
+
+// While the body glides, Bullet's body is stale: a change that reads or writes it brings it up
+// to date first and reads the motion back after.
+class RigidBody::BulletAccess {
+public:
+    explicit BulletAccess(RigidBody& body) : body_(body), gliding_(body.Gliding()) {
+        if (gliding_) body_.glider_.Store(*body_.body_);
+    }
+    ~BulletAccess() {
+        if (gliding_) body_.glider_.Load(*body_.body_);
+    }
+    BulletAccess(const BulletAccess&) = delete;
+    BulletAccess& operator=(const BulletAccess&) = delete;
+
+    btRigidBody& operator*() const { return *body_.body_; }
+    btRigidBody* operator->() const { return body_.body_.get(); }
+
+private:
+    RigidBody& body_;
+    bool gliding_;
 };
 
 }  // namespace engine

@@ -48,6 +48,10 @@ public:
         const btVector3& p = body_.getWorldTransform().getOrigin();
         return Vec3(p.x(), p.y(), p.z());
     }
+    Vec3 Velocity() const {
+        const btVector3& v = body_.getLinearVelocity();
+        return Vec3(v.x(), v.y(), v.z());
+    }
     bool Sleeping() const { return body_.getActivationState() == ISLAND_SLEEPING; }
 
 private:
@@ -115,6 +119,7 @@ TEST_P(GlideTest, CarrierGlidesBitForBitAsInBulletsWorld) {
         ASSERT_TRUE(SameBits(PositionOf(carrier), reference.Position()))
             << "step " << step << ": " << engine::ToString(PositionOf(carrier)) << " vs "
             << engine::ToString(reference.Position());
+        ASSERT_TRUE(SameBits(body.Velocity(), reference.Velocity())) << "step " << step;
         ASSERT_EQ(body.IsSleeping(), reference.Sleeping()) << "step " << step;
         slept = slept || body.IsSleeping();
     }

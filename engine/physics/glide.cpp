@@ -103,6 +103,32 @@ void Glide(Glider& g, const GlideSettings& settings, float dt, DampingFactor& da
     g.velocity = FromBt(v);
 }
 
+void RiderPoses::Start(const Vec3& at, const Quat& turned) {
+    position = lastPosition = fromPosition = at;
+    rotation = lastRotation = fromRotation = turned;
+}
+
+void RiderPoses::Step() {
+    fromPosition = lastPosition;
+    fromRotation = lastRotation;
+    lastPosition = position;
+    lastRotation = rotation;
+}
+
+void RiderPoses::Store(btRigidBody& rb) const {
+    rb.setWorldTransform(ToBt(position, rotation));
+    rb.setInterpolationWorldTransform(ToBt(lastPosition, lastRotation));
+}
+
+void RiderPoses::Velocity(float dt, Vec3& linear, Vec3& angular) const {
+    btVector3 l;
+    btVector3 a;
+    btTransformUtil::calculateVelocity(ToBt(fromPosition, fromRotation),
+                                       ToBt(lastPosition, lastRotation), dt, l, a);
+    linear = FromBt(l);
+    angular = FromBt(a);
+}
+
 void HandOver(btRigidBody& rb) {
     rb.updateInertiaTensor();
 }

@@ -45,6 +45,28 @@ struct Glider {
     void Activate();
 };
 
+// The poses of a kinematic body that touches nothing, such as an ingredient riding its carrier,
+// kept on the body while it is outside Bullet's world: where code put it last, where the last
+// step found it, and where the step before found it. Its velocity is worked out from the last two
+// (as Bullet's kinematic step does, and only when read). Each pose is a position and the rotation
+// whose matrix is the pose's basis, so Bullet's pose is built again to the same bits.
+struct RiderPoses {
+    Vec3 position{0.0f};
+    Vec3 lastPosition{0.0f};
+    Vec3 fromPosition{0.0f};
+    Quat rotation = QuatIdentity();
+    Quat lastRotation = QuatIdentity();
+    Quat fromRotation = QuatIdentity();
+
+    void Start(const Vec3& at, const Quat& turned);
+    // What the step keeps of the move: the pose it found becomes the last one.
+    void Step();
+    // Bullet's body gets its pose and the pose of the last step (its interpolation pose).
+    void Store(btRigidBody& body) const;
+    // As btRigidBody::saveKinematicState works it out from the last two steps' poses.
+    void Velocity(float dt, Vec3& linear, Vec3& angular) const;
+};
+
 // What a gliding body's step needs besides its motion.
 struct GlideSettings {
     float damping;  // as Bullet keeps it: 0 to 1

@@ -352,6 +352,7 @@ void PhysicsWorld::AddBodyToSimulation(RigidBody& b) {
     rb.setWorldTransform(pose);
     rb.setInterpolationWorldTransform(pose);
     b.basisValid_ = false;
+    b.basisRotation_ = t.Rotation();  // the matrix it holds, for a kinematic body
     b.ApplyMassProperties();
     b.ApplyFactors();
     // A body without solid colliders only moves: it pairs with nothing.
@@ -368,6 +369,7 @@ void PhysicsWorld::AddBodyToSimulation(RigidBody& b) {
     }
     b.ApplyGravity();
     if (b.Gliding()) b.glider_.Load(rb);
+    if (b.Riding()) b.rider_.Start(t.Position(), t.Rotation());
     b.syncedStamp_ = t.ChangeStamp();
     b.syncedLayer_ = b.Object().Layer();
 }
@@ -387,6 +389,7 @@ void PhysicsWorld::BodySettingsChanged(RigidBody& b) {
     b.SettleKinematicVelocity();
     if (b.parked_) {
         if (b.Gliding()) b.glider_.Store(*b.body_);
+        if (b.Riding()) b.rider_.Store(*b.body_);
         b.parked_ = false;
         HandOver(*b.body_);
         world_->addRigidBody(b.body_.get(), 0, 0);
@@ -394,6 +397,8 @@ void PhysicsWorld::BodySettingsChanged(RigidBody& b) {
         world_->removeRigidBody(b.body_.get());
         b.parked_ = true;
         if (b.Gliding()) b.glider_.Load(*b.body_);
+        if (b.Riding())
+            b.rider_.Start(FromBt(b.body_->getWorldTransform().getOrigin()), b.basisRotation_);
     }
 }
 
@@ -402,6 +407,7 @@ void PhysicsWorld::RemoveBodyFromSimulation(RigidBody& b) {
     if (b.world_ == this) Unsettle(b);
     b.SettleKinematicVelocity();
     if (b.Gliding()) b.glider_.Store(*b.body_);
+    if (b.Riding()) b.rider_.Store(*b.body_);
     b.parked_ = false;
     if (b.body_->getBroadphaseHandle() != nullptr) world_->removeRigidBody(b.body_.get());
 }
@@ -563,7 +569,16 @@ void PhysicsWorld::SyncBody(RigidBody& b) {
     }
     const Transform& t = b.GetTransform();
     const std::uint64_t stamp = t.ChangeStamp();
-    if (stamp != b.syncedStamp_) {
+    if (stamp != b.syncedStamp_ && b.Riding()) {
+        // Outside Bullet's world only its poses are kept; the rotation's matrix is built when
+        // Bullet needs it.
+        const WorldPose world = WorldPose::Of(t, stamp);
+        b.rider_.position = world.position;
+        b.rider_.rotation = world.rotation;
+        b.basisRotation_ = world.rotation;
+        b.basisValid_ = true;
+        b.syncedStamp_ = stamp;
+    } else if (stamp != b.syncedStamp_) {
         const WorldPose world = WorldPose::Of(t, stamp);
         // Moved by code, not by its glide: rare enough to go through Bullet's body.
         const RigidBody::BulletAccess access(b);
@@ -717,8 +732,9 @@ void PhysicsWorld::PhysicsStage(float fixedDelta) {
         }
         b->awake_ = !b->kinematic_ && b->body_->isActive();
         // What the step does for a kinematic body, at the point where it would do it; the
-        // velocity it works out replaces the old one whole, frozen axes or not.
-        if (b->parked_ && b->kinematic_ && b->body_->getActivationState() != ISLAND_SLEEPING) {
+        // velocity it works out replaces the old one whole, frozen axes or not. (Kinematic
+        // bodies never sleep.)
+        if (b->Riding()) {
             b->KeepKinematicMove(fixedDelta);
             continue;
         }

@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
-#include <type_traits>
 
 namespace engine {
 
@@ -310,14 +308,9 @@ void RigidBody::MaskFrozenVelocity() {
 // What btRigidBody::saveKinematicState does, split in two: the poses now, the velocities later,
 // from the same poses and so to the same bits.
 void RigidBody::KeepKinematicMove(float dt) {
-    static_assert(sizeof(btTransform) == sizeof(BulletPose) &&
-                  alignof(btTransform) <= alignof(BulletPose) &&
-                  std::is_trivially_destructible_v<btTransform>);
-    ::new (static_cast<void*>(kinematicFrom_.bytes))
-        btTransform(body_->getInterpolationWorldTransform());
+    rider_.Step();
     kinematicDt_ = dt;
     kinematicPending_ = true;
-    body_->setInterpolationWorldTransform(body_->getWorldTransform());
 }
 
 // Const: a read settles what the last step left to work out; the simulation body is not part of
@@ -325,15 +318,13 @@ void RigidBody::KeepKinematicMove(float dt) {
 void RigidBody::SettleKinematicVelocity() const {
     if (!kinematicPending_) return;
     kinematicPending_ = false;
-    const btTransform& from = *std::launder(reinterpret_cast<const btTransform*>(kinematicFrom_.bytes));
-    btVector3 linear;
-    btVector3 angular;
-    btTransformUtil::calculateVelocity(from, body_->getInterpolationWorldTransform(), kinematicDt_,
-                                       linear, angular);
-    body_->setLinearVelocity(linear);
-    body_->setAngularVelocity(angular);
-    body_->setInterpolationLinearVelocity(linear);
-    body_->setInterpolationAngularVelocity(angular);
+    Vec3 linear;
+    Vec3 angular;
+    rider_.Velocity(kinematicDt_, linear, angular);
+    body_->setLinearVelocity(ToBt(linear));
+    body_->setAngularVelocity(ToBt(angular));
+    body_->setInterpolationLinearVelocity(ToBt(linear));
+    body_->setInterpolationAngularVelocity(ToBt(angular));
 }
 
 }  // namespace engine

@@ -131,6 +131,7 @@ private:
     void MaskFrozenVelocity();
     // A parked kinematic body's velocity follows from how far the last step moved it. Most are
     // never asked, so it is worked out when first read or replaced, not in every step.
+    bool Riding() const { return parked_ && kinematic_; }
     void KeepKinematicMove(float dt);
     void SettleKinematicVelocity() const;
 
@@ -171,12 +172,8 @@ private:
 
     PhysicsWorld* world_ = nullptr;  // set while registered; the world outlives the scene's objects
     std::vector<Collider*> colliders_;  // attached colliders, solid ones in `compound_`
-    // The pose the last step moved a parked kinematic body from, in Bullet's own bytes (this
-    // header keeps Bullet out); to where is its interpolation pose.
-    struct alignas(16) BulletPose {
-        unsigned char bytes[64];
-    };
-    BulletPose kinematicFrom_{};
+    // A parked kinematic body's poses; Bullet's body has them only once it goes to Bullet.
+    physics_detail::RiderPoses rider_;
     // For a kinematic body, the rotation whose matrix its simulation pose holds (see
     // basisValid_): nothing but its transform turns it, so a move that keeps the rotation keeps
     // the matrix.

@@ -144,40 +144,40 @@ private:
     void MaskGlideVelocity();
 
     // What the world's passes over its bodies read in every step, side by side: on a big board
-    // each further line read is a miss. A gliding body's step reads nothing else of it.
-    std::uint64_t syncedStamp_ = 0;
-    physics_detail::Glider glider_;
-    float drag_ = 0.0f;
-    float sleepLinear_ = 0.1f;
-    float sleepAngular_ = 0.1f;
-    RigidBodyConstraints constraints_ = RigidBodyConstraints::None;
-    std::uint32_t listSlot_ = 0;  // in the world's list of bodies
+    // each further line read is a miss. A gliding or riding body's step reads nothing else of it.
     bool kinematic_ = false;
     bool useGravity_ = true;
     bool awake_ = false;  // awake when the step began, then: written back by it
     bool solid_ = false;  // has solid colliders: pairs with others in the simulation
     // Without solid colliders it can touch nothing, so it stays out of Bullet's world: kinematic,
-    // the step only works out its velocity from how far it was moved; dynamic (only when it
-    // neither falls nor turns), it glides.
+    // it rides (the step only keeps its poses, for its velocity); dynamic (only when it neither
+    // falls nor turns), it glides.
     bool parked_ = false;
     bool basisValid_ = false;
     mutable bool kinematicPending_ = false;  // its velocity is still to be worked out
-    // The shape comes before the body that points at it, so that it outlives the body.
-    std::unique_ptr<btCompoundShape> compound_;
-    std::unique_ptr<btRigidBody> body_;
-    std::optional<Vec3> pendingPosition_;
-    std::optional<Quat> pendingRotation_;
-    int syncedLayer_ = -1;
+    RigidBodyConstraints constraints_ = RigidBodyConstraints::None;
+    std::uint32_t listSlot_ = 0;  // in the world's list of bodies
+    std::uint64_t syncedStamp_ = 0;
+    physics_detail::Glider glider_;
+    float drag_ = 0.0f;
+    float sleepLinear_ = 0.1f;
+    float sleepAngular_ = 0.1f;
     float kinematicDt_ = 0.0f;
-
-    PhysicsWorld* world_ = nullptr;  // set while registered; the world outlives the scene's objects
-    std::vector<Collider*> colliders_;  // attached colliders, solid ones in `compound_`
     // A parked kinematic body's poses; Bullet's body has them only once it goes to Bullet.
     physics_detail::RiderPoses rider_;
     // For a kinematic body, the rotation whose matrix its simulation pose holds (see
     // basisValid_): nothing but its transform turns it, so a move that keeps the rotation keeps
     // the matrix.
     Quat basisRotation_ = QuatIdentity();
+
+    // The shape comes before the body that points at it, so that it outlives the body.
+    std::unique_ptr<btCompoundShape> compound_;
+    std::unique_ptr<btRigidBody> body_;
+    std::optional<Vec3> pendingPosition_;
+    std::optional<Quat> pendingRotation_;
+    int syncedLayer_ = -1;
+    PhysicsWorld* world_ = nullptr;  // set while registered; the world outlives the scene's objects
+    std::vector<Collider*> colliders_;  // attached colliders, solid ones in `compound_`
     float mass_ = 1.0f;
     float angularDrag_ = 0.05f;
     float friction_ = 0.5f;

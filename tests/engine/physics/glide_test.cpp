@@ -43,6 +43,15 @@ public:
         body_.setLinearVelocity(btVector3(v.x, v.y, v.z) * body_.getLinearFactor());
         if (!body_.getLinearVelocity().isZero()) body_.activate(true);
     }
+    // As the world's sync does it for a body that code moved.
+    void Place(const Vec3& at) {
+        btTransform pose;
+        pose.setIdentity();
+        pose.setOrigin(btVector3(at.x, at.y, at.z));
+        body_.setWorldTransform(pose);
+        body_.setInterpolationWorldTransform(pose);
+        body_.activate(true);
+    }
     void Step() { world_.stepSimulation(0.02f, 0); }
     Vec3 Position() const {
         const btVector3& p = body_.getWorldTransform().getOrigin();
@@ -88,8 +97,9 @@ struct GlideCase {
 class GlideTest : public PhysicsScene, public ::testing::WithParamInterface<GlideCase> {};
 
 // A carrier is moved by our own step, not Bullet's: driven, stopped long enough to fall asleep,
-// left gliding slowly until it falls asleep mid-way, woken again and sent back, it is where the
-// same body in Bullet's own world is, bit for bit, at every step.
+// left gliding slowly until it falls asleep mid-way, woken again and sent back, and now and then
+// put back on its line by code (which wakes it), it is where the same body in Bullet's own world
+// is, bit for bit, with the same velocity, at every step.
 TEST_P(GlideTest, CarrierGlidesBitForBitAsInBulletsWorld) {
     const Vec3 start(0.3f, 0.25f, -1.7f);
     BulletReference reference(start, GetParam().drag);
@@ -113,6 +123,11 @@ TEST_P(GlideTest, CarrierGlidesBitForBitAsInBulletsWorld) {
         if (v != Vec3(-1)) {
             body.SetVelocity(v);
             reference.SetVelocity(v);
+        }
+        if (step % 97 == 0) {
+            const Vec3 centred = PositionOf(carrier) + Vec3(0.01f, 0, -0.02f);
+            carrier.GetTransform().SetPosition(centred);
+            reference.Place(centred);
         }
         scene.Advance(0.02f, 50.0f);
         reference.Step();

@@ -14,6 +14,7 @@
 #include "game/flow/level_data.h"
 #include "game/flow/process_state.h"
 #include "game/flow/random_manager.h"
+#include "game/scene/belt_scroll.h"
 #include "game/scene/game_content.h"
 
 #include <memory>
@@ -63,6 +64,9 @@ struct LaneBoard {
         spawning = &scene->CreateObject("SpawningManager").AddComponent<game::SpawningManager>();
         spawning->attachTemplate = &content->carrierTemplate;
         auto& random = scene->CreateObject("RandomManager").AddComponent<game::RandomManager>();
+        auto& scroll = scene->CreateObject("BeltScroll").AddComponent<game::scene::BeltScroll>();
+        scroll.belts = &belts;
+        scroll.offset = content->BeltOffset();
         scene->Start();
 
         map._levelZoom = &zoom;

@@ -140,7 +140,7 @@ void DrawListBuilder::BuildMeshes(Scene& scene, DrawList& out) {
         MeshInstance instance;
         instance.model = r->GetTransform().LocalToWorld();
         instance.color = material.color;
-        instance.textureOffset = material.textureOffset;
+        instance.textureOffset = material.DrawnTextureOffset();
         pending_.push_back(Pending{key, instance});
         ++counts_[key];
 

@@ -2,6 +2,7 @@
 
 #include "engine/math/math.h"
 
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -18,7 +19,14 @@ struct Material {
     std::string name;
     Rgba color = Rgba::White();
     Vec2 textureOffset{0.0f};
+    // An offset shared by many renderers and added to their own when drawn: textures that scroll
+    // as one (the belts of a board) take one update per frame, not one for each renderer.
+    std::shared_ptr<const Vec2> sharedOffset;
     std::string texture;
+
+    Vec2 DrawnTextureOffset() const {
+        return sharedOffset ? textureOffset + *sharedOffset : textureOffset;
+    }
 };
 
 }  // namespace engine

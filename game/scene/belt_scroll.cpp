@@ -1,7 +1,6 @@
 #include "game/scene/belt_scroll.h"
 
 #include "engine/core/game_time.h"
-#include "engine/render/renderer.h"
 #include "game/flow/block_setting.h"
 
 #include <cmath>
@@ -9,13 +8,9 @@
 namespace game::scene {
 
 void BeltScroll::OnUpdate() {
-    engine::Renderer* r = renderer.Get();
-    if (r == nullptr || belts == nullptr) return;
+    if (offset == nullptr || belts == nullptr) return;
     // One texture unit is one cell; the offset runs against the belt so the pattern moves along it.
-    engine::Vec2 offset = r->TextureOffset();
-    offset.x =
-        std::fmod(offset.x - Time().deltaTime * belts->Force() * belts->Acceleration(), 1.0f);
-    r->SetTextureOffset(offset);
+    offset->x = std::fmod(offset->x - Time().deltaTime * belts->Force() * belts->Acceleration(), 1.0f);
 }
 
 }  // namespace game::scene

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/ref.h"
+#include "engine/math/math.h"
 
-namespace engine {
-class Renderer;
-}
+#include <memory>
 
 namespace game {
 class BlockSetting;
@@ -13,12 +11,13 @@ class BlockSetting;
 
 namespace game::scene {
 
-// Moves a belt's chevrons with the carriers: the renderer's texture offset follows the belts'
-// speed (their force times the throttle), so the belts look still while they halt.
+// Moves the belts' chevrons with the carriers: the texture offset that every belt's material
+// shares follows the belts' speed (their force times the throttle), so the belts look still
+// while they halt. One per scene moves all of its belts at once.
 class BeltScroll : public engine::Component {
 public:
-    engine::Ref<engine::Renderer> renderer;
     const BlockSetting* belts = nullptr;
+    std::shared_ptr<engine::Vec2> offset;
 
 protected:
     void OnUpdate() override;

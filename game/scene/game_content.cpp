@@ -22,7 +22,6 @@
 #include "game/play/item_pop_up.h"
 #include "game/play/tank.h"
 #include "game/play/tank_pop_up_manager.h"
-#include "game/scene/belt_scroll.h"
 #include "game/utilities/pooled_particle_system.h"
 
 namespace game::scene {
@@ -87,7 +86,8 @@ void GameContent::BuildBlocks() {
     const engine::Mesh* fillerModel = Mesh("filler");
     const engine::Mesh* liftModel = Mesh("spawner_lift");
     // Blocks sit on the layer ray casts ignore: a finger must reach the ingredients above them.
-    beltTemplate = {"Belt", [belts, straight, corner](GameObject& root) {
+    std::shared_ptr<const engine::Vec2> scroll = beltOffset_;
+    beltTemplate = {"Belt", [belts, straight, corner, scroll](GameObject& root) {
                         root.SetLayer(engine::layers::IgnoreRaycast);
                         AddTrigger(root, Vec3(kBlockTriggerSize, 0.5f, kBlockTriggerSize));
                         auto& belt = root.AddComponent<AreaEffector3D>();
@@ -95,9 +95,7 @@ void GameContent::BuildBlocks() {
                         belt.blockAngles = {straight, corner};
                         GameObject& model = AddModel(root, "Model", straight);
                         belt.meshFilter = model.GetComponent<engine::MeshFilter>();
-                        auto& scroll = model.AddComponent<BeltScroll>();
-                        scroll.renderer = model.GetComponent<engine::Renderer>();
-                        scroll.belts = belts;
+                        model.GetComponent<engine::Renderer>()->GetMaterial().sharedOffset = scroll;
                     }};
     spawnerTemplate = {
         "Spawner", [belts, straight, spawnerModel, liftModel](GameObject& root) {

@@ -35,6 +35,8 @@ public:
     GameContent& operator=(const GameContent&) = delete;
 
     BlockSetting* Belts() const { return belts_; }
+    // The texture offset every belt's material shares; a scene's BeltScroll moves it.
+    const std::shared_ptr<engine::Vec2>& BeltOffset() const { return beltOffset_; }
 
     // The physics rules the templates rely on: an ingredient that may be touched (layer "Item")
     // meets neither blocks nor carriers (both on "Ignore Raycast"), so those pairs are never
@@ -77,6 +79,7 @@ private:
     void BuildTank();
 
     BlockSetting* belts_;
+    std::shared_ptr<engine::Vec2> beltOffset_ = std::make_shared<engine::Vec2>(0.0f);
     ItemSetting ingredients_;
     std::map<char, const engine::Template*> blockTemplates_;
     std::vector<std::unique_ptr<engine::Mesh>> meshes_;

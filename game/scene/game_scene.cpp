@@ -43,6 +43,7 @@
 #include "game/play/super_link_slider.h"
 #include "game/play/ui_end_win_controller.h"
 #include "game/play/ui_star.h"
+#include "game/scene/belt_scroll.h"
 #include "game/scene/game_content.h"
 #include "game/services/analytics_caller.h"
 #include "game/services/notifications_manager.h"
@@ -141,6 +142,9 @@ void GameScene::BuildWorld(content::AssetDatabase& assets, GameContent& content,
     auto& reminders = scene.CreateObject("NotificationsManager").AddComponent<NotificationsManager>();
     reminders.notificationSettings = assets.FindNotificationSettings();
     scene.CreateObject("AnalyticsCaller").AddComponent<AnalyticsCaller>();
+    auto& beltScroll = scene.CreateObject("BeltScroll").AddComponent<BeltScroll>();
+    beltScroll.belts = content.Belts();
+    beltScroll.offset = content.BeltOffset();
 
     GameObject& confettiObject = scene.CreateObject("Confetti");
     confettiObject.GetTransform().SetPosition(Vec3(0.0f, 2.0f, 4.0f));

@@ -15,12 +15,13 @@ float DampingFactor::Of(float damping, float dt) {
     return factor_;
 }
 
-void Glider::Load(const btRigidBody& rb) {
-    origin = FromBt(rb.getWorldTransform().getOrigin());
-    velocity = FromBt(rb.getLinearVelocity());
-    deactivationTime = rb.getDeactivationTime();
-    activationState = rb.getActivationState();
-    angularCleared = false;
+Glider Glider::Of(const btRigidBody& rb) {
+    Glider g;
+    g.origin = FromBt(rb.getWorldTransform().getOrigin());
+    g.velocity = FromBt(rb.getLinearVelocity());
+    g.deactivationTime = rb.getDeactivationTime();
+    g.activationState = rb.getActivationState();
+    return g;
 }
 
 // A gliding body's interpolation pose is its pose, as Bullet's move leaves it; the velocities
@@ -103,9 +104,11 @@ void Glide(Glider& g, const GlideSettings& settings, float dt, DampingFactor& da
     g.velocity = FromBt(v);
 }
 
-void RiderPoses::Start(const Vec3& at, const Quat& turned) {
-    position = lastPosition = fromPosition = at;
-    rotation = lastRotation = fromRotation = turned;
+RiderPoses RiderPoses::At(const Vec3& at, const Quat& turned) {
+    RiderPoses p;
+    p.position = p.lastPosition = p.fromPosition = at;
+    p.rotation = p.lastRotation = p.fromRotation = turned;
+    return p;
 }
 
 void RiderPoses::Step() {

@@ -3,6 +3,7 @@
 #include "engine/math/math.h"
 
 #include <cstdint>
+#include <type_traits>
 
 class btRigidBody;
 
@@ -25,7 +26,7 @@ private:
 // does not fall, such as a carrier: all that its step reads and writes. It is kept on the body
 // while the body glides, so that a step over many of them does not read Bullet's much larger
 // bodies; Bullet's body is brought up to date (Store) when it is handed back or something else
-// needs it, and read back (Load) after.
+// needs it, and read back (Of) after.
 //
 // Its angular velocity is zero throughout (the rotation is frozen), so only whether the step has
 // made it a plain zero is kept.
@@ -36,7 +37,7 @@ struct Glider {
     std::int32_t activationState = 1;
     bool angularCleared = false;
 
-    void Load(const btRigidBody& body);
+    static Glider Of(const btRigidBody& body);
     void Store(btRigidBody& body) const;
 
     // As btCollisionObject's functions of the same names.
@@ -58,7 +59,8 @@ struct RiderPoses {
     Quat lastRotation = QuatIdentity();
     Quat fromRotation = QuatIdentity();
 
-    void Start(const Vec3& at, const Quat& turned);
+    // Where it is, for all three.
+    static RiderPoses At(const Vec3& at, const Quat& turned);
     // What the step keeps of the move: the pose it found becomes the last one.
     void Step();
     // Bullet's body gets its pose and the pose of the last step (its interpolation pose).
@@ -66,6 +68,9 @@ struct RiderPoses {
     // As btRigidBody::saveKinematicState works it out from the last two steps' poses.
     void Velocity(float dt, Vec3& linear, Vec3& angular) const;
 };
+
+// A body keeps one or the other in a union: assigning one makes it the live one.
+static_assert(std::is_trivially_copyable_v<Glider> && std::is_trivially_copyable_v<RiderPoses>);
 
 // What a gliding body's step needs besides its motion.
 struct GlideSettings {

@@ -368,8 +368,8 @@ void PhysicsWorld::AddBodyToSimulation(RigidBody& b) {
         rb.activate(true);
     }
     b.ApplyGravity();
-    if (b.Gliding()) b.glider_.Load(rb);
-    if (b.Riding()) b.rider_.Start(t.Position(), t.Rotation());
+    if (b.Gliding()) b.motion_.glider = Glider::Of(rb);
+    if (b.Riding()) b.motion_.rider = RiderPoses::At(t.Position(), t.Rotation());
     b.syncedStamp_ = t.ChangeStamp();
     b.syncedLayer_ = b.Object().Layer();
 }
@@ -388,17 +388,18 @@ void PhysicsWorld::BodySettingsChanged(RigidBody& b) {
     // Only where it is simulated changes: its pose, velocity and sleep carry over.
     b.SettleKinematicVelocity();
     if (b.parked_) {
-        if (b.Gliding()) b.glider_.Store(*b.body_);
-        if (b.Riding()) b.rider_.Store(*b.body_);
+        if (b.Gliding()) b.motion_.glider.Store(*b.body_);
+        if (b.Riding()) b.motion_.rider.Store(*b.body_);
         b.parked_ = false;
         HandOver(*b.body_);
         world_->addRigidBody(b.body_.get(), 0, 0);
     } else {
         world_->removeRigidBody(b.body_.get());
         b.parked_ = true;
-        if (b.Gliding()) b.glider_.Load(*b.body_);
+        if (b.Gliding()) b.motion_.glider = Glider::Of(*b.body_);
         if (b.Riding())
-            b.rider_.Start(FromBt(b.body_->getWorldTransform().getOrigin()), b.basisRotation_);
+            b.motion_.rider =
+                RiderPoses::At(FromBt(b.body_->getWorldTransform().getOrigin()), b.basisRotation_);
     }
 }
 
@@ -406,8 +407,8 @@ void PhysicsWorld::RemoveBodyFromSimulation(RigidBody& b) {
     // A settled body is in the simulation; the next sync puts this one back if it stays.
     if (b.world_ == this) Unsettle(b);
     b.SettleKinematicVelocity();
-    if (b.Gliding()) b.glider_.Store(*b.body_);
-    if (b.Riding()) b.rider_.Store(*b.body_);
+    if (b.Gliding()) b.motion_.glider.Store(*b.body_);
+    if (b.Riding()) b.motion_.rider.Store(*b.body_);
     b.parked_ = false;
     if (b.body_->getBroadphaseHandle() != nullptr) world_->removeRigidBody(b.body_.get());
 }
@@ -573,8 +574,8 @@ void PhysicsWorld::SyncBody(RigidBody& b) {
         // Outside Bullet's world only its poses are kept; the rotation's matrix is built when
         // Bullet needs it.
         const WorldPose world = WorldPose::Of(t, stamp);
-        b.rider_.position = world.position;
-        b.rider_.rotation = world.rotation;
+        b.motion_.rider.position = world.position;
+        b.motion_.rider.rotation = world.rotation;
         b.basisRotation_ = world.rotation;
         b.basisValid_ = true;
         b.syncedStamp_ = stamp;
@@ -725,9 +726,9 @@ void PhysicsWorld::PhysicsStage(float fixedDelta) {
     // what Bullet's step does with the others cannot touch them.
     for (RigidBody* b : bodies_) {
         if (b->Gliding()) {
-            b->awake_ = b->glider_.IsActive();
+            b->awake_ = b->motion_.glider.IsActive();
             b->MaskGlideVelocity();
-            Glide(b->glider_, b->SettingsForGlide(), fixedDelta, glideDamping_);
+            Glide(b->motion_.glider, b->SettingsForGlide(), fixedDelta, glideDamping_);
             continue;
         }
         b->awake_ = !b->kinematic_ && b->body_->isActive();
@@ -759,10 +760,10 @@ void PhysicsWorld::WriteBack() {
         if (b->kinematic_) continue;
         Transform& t = b->GetTransform();
         if (b->Gliding()) {
-            if (!b->awake_ && !b->glider_.IsActive()) continue;
+            if (!b->awake_ && !b->motion_.glider.IsActive()) continue;
             b->awake_ = true;
             ++counters_.awakeBodies;
-            t.SetPosition(b->glider_.origin);  // its rotation is frozen
+            t.SetPosition(b->motion_.glider.origin);  // its rotation is frozen
             continue;
         }
         const btRigidBody& rb = *b->body_;

@@ -43,7 +43,7 @@ GlideSettings RigidBody::SettingsForGlide() const {
 // Frozen axes of a gliding body keep a zero velocity, as MaskFrozenVelocity does for the others;
 // its angular velocity is zero already.
 void RigidBody::MaskGlideVelocity() {
-    glider_.velocity = FromBt(ToBt(glider_.velocity) * LinearFactor(constraints_));
+    motion_.glider.velocity = FromBt(ToBt(motion_.glider.velocity) * LinearFactor(constraints_));
 }
 
 // Room for one solid collider from the start: an ingredient's first landing in a tank, which
@@ -117,7 +117,7 @@ void RigidBody::SetSleepThresholds(float linear, float angular) {
 }
 
 Vec3 RigidBody::Velocity() const {
-    if (Gliding()) return glider_.velocity;
+    if (Gliding()) return motion_.glider.velocity;
     SettleKinematicVelocity();
     return FromBt(body_->getLinearVelocity());
 }
@@ -132,8 +132,8 @@ void RigidBody::SetVelocity(const Vec3& velocity) {
     }
     if (Gliding()) {
         const btVector3 v = ToBt(velocity) * LinearFactor(constraints_);
-        glider_.velocity = FromBt(v);
-        if (!v.isZero()) glider_.Activate();
+        motion_.glider.velocity = FromBt(v);
+        if (!v.isZero()) motion_.glider.Activate();
         return;
     }
     body_->setLinearVelocity(ToBt(velocity) * body_->getLinearFactor());
@@ -141,7 +141,7 @@ void RigidBody::SetVelocity(const Vec3& velocity) {
 }
 
 Vec3 RigidBody::AngularVelocity() const {
-    if (Gliding() && glider_.angularCleared) return Vec3(0.0f);
+    if (Gliding() && motion_.glider.angularCleared) return Vec3(0.0f);
     SettleKinematicVelocity();
     return FromBt(body_->getAngularVelocity());
 }
@@ -209,7 +209,7 @@ void RigidBody::MoveRotation(const Quat& rotation) {
 }
 
 bool RigidBody::IsSleeping() const {
-    if (Gliding()) return glider_.activationState == ISLAND_SLEEPING;
+    if (Gliding()) return motion_.glider.activationState == ISLAND_SLEEPING;
     return body_->getActivationState() == ISLAND_SLEEPING;
 }
 
@@ -308,7 +308,7 @@ void RigidBody::MaskFrozenVelocity() {
 // What btRigidBody::saveKinematicState does, split in two: the poses now, the velocities later,
 // from the same poses and so to the same bits.
 void RigidBody::KeepKinematicMove(float dt) {
-    rider_.Step();
+    motion_.rider.Step();
     kinematicDt_ = dt;
     kinematicPending_ = true;
 }
@@ -320,7 +320,7 @@ void RigidBody::SettleKinematicVelocity() const {
     kinematicPending_ = false;
     Vec3 linear;
     Vec3 angular;
-    rider_.Velocity(kinematicDt_, linear, angular);
+    motion_.rider.Velocity(kinematicDt_, linear, angular);
     body_->setLinearVelocity(ToBt(linear));
     body_->setAngularVelocity(ToBt(angular));
     body_->setInterpolationLinearVelocity(ToBt(linear));

@@ -136,7 +136,7 @@ private:
     void SettleKinematicVelocity() const;
 
     // A dynamic body without solid colliders that neither falls nor turns glides: the world's
-    // step moves it, not Bullet's, and its motion lives in glider_ instead of Bullet's body.
+    // step moves it, not Bullet's, and its motion lives in motion_ instead of Bullet's body.
     bool Gliding() const { return parked_ && !kinematic_; }
     physics_detail::GlideSettings SettingsForGlide() const;
     // Keeps Bullet's body up to date for the length of a change that reads or writes it.
@@ -158,13 +158,18 @@ private:
     RigidBodyConstraints constraints_ = RigidBodyConstraints::None;
     std::uint32_t listSlot_ = 0;  // in the world's list of bodies
     std::uint64_t syncedStamp_ = 0;
-    physics_detail::Glider glider_;
     float drag_ = 0.0f;
     float sleepLinear_ = 0.1f;
     float sleepAngular_ = 0.1f;
     float kinematicDt_ = 0.0f;
-    // A parked kinematic body's poses; Bullet's body has them only once it goes to Bullet.
-    physics_detail::RiderPoses rider_;
+    // What a parked body's step keeps, which Bullet's body has only once it goes to Bullet: a
+    // gliding body's motion or a riding body's poses. Which one is live follows the body's kind
+    // while it is parked; it is set whenever a body is parked.
+    union ParkedMotion {
+        ParkedMotion() : glider() {}
+        physics_detail::Glider glider;
+        physics_detail::RiderPoses rider;
+    } motion_;
     // For a kinematic body, the rotation whose matrix its simulation pose holds (see
     // basisValid_): nothing but its transform turns it, so a move that keeps the rotation keeps
     // the matrix.
@@ -190,10 +195,10 @@ private:
 class RigidBody::BulletAccess {
 public:
     explicit BulletAccess(RigidBody& body) : body_(body), gliding_(body.Gliding()) {
-        if (gliding_) body_.glider_.Store(*body_.body_);
+        if (gliding_) body_.motion_.glider.Store(*body_.body_);
     }
     ~BulletAccess() {
-        if (gliding_) body_.glider_.Load(*body_.body_);
+        if (gliding_) body_.motion_.glider = physics_detail::Glider::Of(*body_.body_);
     }
     BulletAccess(const BulletAccess&) = delete;
     BulletAccess& operator=(const BulletAccess&) = delete;

@@ -28,10 +28,18 @@ bool ValidMaterial(float value) {
 [[maybe_unused]] const bool kBulletSet =
     (gDeactivationTime = RigidBody::kSleepDelay, InstallBulletMemory());
 
+// 1 along each of the three axes that `constraints` leaves free, 0 along those it freezes.
+btVector3 FreeAxes(RigidBodyConstraints constraints, RigidBodyConstraints x, RigidBodyConstraints y,
+                   RigidBodyConstraints z) {
+    auto free = [constraints](RigidBodyConstraints axis) {
+        return HasAll(constraints, axis) ? btScalar(0) : btScalar(1);
+    };
+    return btVector3(free(x), free(y), free(z));
+}
+
 btVector3 LinearFactor(RigidBodyConstraints constraints) {
     using C = RigidBodyConstraints;
-    auto free = [constraints](C axis) { return HasAll(constraints, axis) ? btScalar(0) : btScalar(1); };
-    return btVector3(free(C::FreezePositionX), free(C::FreezePositionY), free(C::FreezePositionZ));
+    return FreeAxes(constraints, C::FreezePositionX, C::FreezePositionY, C::FreezePositionZ);
 }
 }  // namespace
 
@@ -276,13 +284,10 @@ void RigidBody::ApplyGravity() {
 }
 
 void RigidBody::ApplyFactors() {
-    auto free = [this](RigidBodyConstraints axis) {
-        return HasAll(constraints_, axis) ? btScalar(0) : btScalar(1);
-    };
     using C = RigidBodyConstraints;
     body_->setLinearFactor(LinearFactor(constraints_));
     body_->setAngularFactor(
-        btVector3(free(C::FreezeRotationX), free(C::FreezeRotationY), free(C::FreezeRotationZ)));
+        FreeAxes(constraints_, C::FreezeRotationX, C::FreezeRotationY, C::FreezeRotationZ));
     // A body that cannot turn needs no gyroscopic term.
     int flags = body_->getFlags();
     if (HasAll(constraints_, C::FreezeRotation)) {

@@ -10,7 +10,8 @@ namespace game::scene {
 void BeltScroll::OnUpdate() {
     if (offset == nullptr || belts == nullptr) return;
     // One texture unit is one cell; the offset runs against the belt so the pattern moves along it.
-    offset->x = std::fmod(offset->x - Time().deltaTime * belts->Force() * belts->Acceleration(), 1.0f);
+    offset->x =
+        std::fmod(offset->x - Time().deltaTime * belts->Force() * belts->Acceleration(), 1.0f);
 }
 
 }  // namespace game::scene

@@ -34,7 +34,7 @@ struct Glider {
     Vec3 origin{0.0f};
     Vec3 velocity{0.0f};
     float deactivationTime = 0.0f;
-    std::int32_t activationState = 1;
+    std::int32_t activationState = 1;  // Bullet's ACTIVE_TAG
     bool angularCleared = false;
 
     static Glider Of(const btRigidBody& body);

@@ -388,8 +388,7 @@ void PhysicsWorld::BodySettingsChanged(RigidBody& b) {
     // Only where it is simulated changes: its pose, velocity and sleep carry over.
     b.SettleKinematicVelocity();
     if (b.parked_) {
-        if (b.Gliding()) b.motion_.glider.Store(*b.body_);
-        if (b.Riding()) b.motion_.rider.Store(*b.body_);
+        b.StoreParkedMotion();
         b.parked_ = false;
         HandOver(*b.body_);
         world_->addRigidBody(b.body_.get(), 0, 0);
@@ -407,8 +406,7 @@ void PhysicsWorld::RemoveBodyFromSimulation(RigidBody& b) {
     // A settled body is in the simulation; the next sync puts this one back if it stays.
     if (b.world_ == this) Unsettle(b);
     b.SettleKinematicVelocity();
-    if (b.Gliding()) b.motion_.glider.Store(*b.body_);
-    if (b.Riding()) b.motion_.rider.Store(*b.body_);
+    b.StoreParkedMotion();
     b.parked_ = false;
     if (b.body_->getBroadphaseHandle() != nullptr) world_->removeRigidBody(b.body_.get());
 }
@@ -576,8 +574,6 @@ void PhysicsWorld::SyncBody(RigidBody& b) {
         const WorldPose world = WorldPose::Of(t, stamp);
         b.motion_.rider.position = world.position;
         b.motion_.rider.rotation = world.rotation;
-        b.basisRotation_ = world.rotation;
-        b.basisValid_ = true;
         b.syncedStamp_ = stamp;
     } else if (stamp != b.syncedStamp_) {
         const WorldPose world = WorldPose::Of(t, stamp);

@@ -318,6 +318,16 @@ void RigidBody::KeepKinematicMove(float dt) {
     kinematicPending_ = true;
 }
 
+void RigidBody::StoreParkedMotion() {
+    if (Gliding()) motion_.glider.Store(*body_);
+    if (Riding()) {
+        motion_.rider.Store(*body_);
+        // Its pose's matrix is now that of its last rotation.
+        basisRotation_ = motion_.rider.rotation;
+        basisValid_ = true;
+    }
+}
+
 // Const: a read settles what the last step left to work out; the simulation body is not part of
 // this object's own state.
 void RigidBody::SettleKinematicVelocity() const {

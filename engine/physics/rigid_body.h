@@ -134,6 +134,8 @@ private:
     bool Riding() const { return parked_ && kinematic_; }
     void KeepKinematicMove(float dt);
     void SettleKinematicVelocity() const;
+    // A parked body's motion or poses into Bullet's body, for when it goes to Bullet.
+    void StoreParkedMotion();
 
     // A dynamic body without solid colliders that neither falls nor turns glides: the world's
     // step moves it, not Bullet's, and its motion lives in motion_ instead of Bullet's body.
